@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Tarnvel needs on Debian 12.
+# Idempotent: asks apt for nothing when every package is already there.
+set -euo pipefail
+
+packages=(
+  cmake g++ make                        # toolchain
+  qt6-base-dev libgl-dev                # Qt 6 Widgets and Qt Test
+  fonts-dejavu-core                     # a plain sans font for the captions
+  xvfb xauth openbox                    # a real X server and window manager for tests
+  xdotool x11-utils                     # drive and observe the window (xprop, xwininfo)
+)
+if [[ "${WITH_FUZZ:-0}" == 1 ]]; then
+  packages+=(clang libclang-rt-14-dev)  # libFuzzer and the sanitizer runtimes
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
