@@ -1,0 +1,33 @@
+#include "IniFile.h"
+
+#include "Exception.h"
+#include "IntegerText.h"
+#include "ProfileFile.h"
+#include "ProfileText.h"
+
+#include <utility>
+
+TIniFile::TIniFile(std::string fileName)
+    : m_fileName(std::move(fileName))
+{
+}
+
+int TIniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const
+{
+    const std::string text = readProfileString(readProfileFile(m_fileName), section, key);
+    return parseInteger(text).value_or(defaultValue);
+}
+
+void TIniFile::WriteInteger(std::string_view section, std::string_view key, int value)
+{
+    const std::optional<std::string> content = readProfileFileForUpdate(m_fileName);
+    if (!content
+        || !writeProfileFile(m_fileName,
+                             writeProfileString(*content, section, key, formatInteger(value))))
+        throw EIniFileException("Unable to write to " + m_fileName);
+}
+
+const std::string& TIniFile::FileName() const
+{
+    return m_fileName;
+}

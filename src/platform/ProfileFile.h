@@ -1,0 +1,19 @@
+#pragma once
+// Whole-file reading and safe writing of a settings file.
+#include <optional>
+#include <string>
+
+// The file's bytes, or "" when it is missing or cannot be read for any reason.
+std::string readProfileFile(const std::string& path);
+
+// The file's bytes before an update: "" when the file does not exist yet (a
+// dangling link counts as missing), nothing when it exists but cannot be read,
+// so that a write never replaces content it could not see.
+std::optional<std::string> readProfileFileForUpdate(const std::string& path);
+
+// Replaces the file's content, never leaving it half-written: the new content
+// goes to a temporary file beside it that is then renamed into place, keeping
+// the file's permissions and following a symbolic link to its target. Only
+// when the folder is not writable but the file is, it is rewritten in place.
+// False on any failure, including a path that is a directory.
+bool writeProfileFile(const std::string& path, const std::string& content);
