@@ -1,0 +1,172 @@
+#include "Unit1.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QImage>
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+// Window
+constexpr QPoint CreatedAt{293, 165};
+constexpr QSize ClientSize{316, 217};
+constexpr int WindowFontPixels = 11;
+
+// One row per suit
+constexpr int RowPitch = 56;
+constexpr QSize PanelSize{312, 49};
+constexpr QRect BevelRect{8, 8, 33, 33};
+constexpr QRect ImageRect{10, 11, 29, 27};
+
+// Eight card buttons per row
+constexpr int CardLeft = 47;
+constexpr int CardPitch = 32;
+constexpr int CardTop = 10;
+constexpr QSize CardSize{29, 28};
+constexpr int CardFontPixels = 19;
+const char *const Ranks[] = {"A", "K", "Q", "J", "D", "9", "8", "7"};
+constexpr int CardsPerRow = std::size(Ranks);
+
+// Height kept below the first row's panel when the window is collapsed.
+constexpr int CollapsedExtra = 16;
+
+struct Row
+{
+    TPanel *TForm1::*panel;
+    TBevel *TForm1::*bevel;
+    TImage *TForm1::*image;
+    const char *picture;
+    const char *hint;
+    void (TForm1::*onPictureClick)(TObject *);
+};
+
+// The two red rows' handlers are crossed on purpose: the hearts picture
+// collapses the window, the diamonds picture resets the deck.
+const Row Rows[] = {
+    {&TForm1::Panel1, &TForm1::Bevel1, &TForm1::Image1, ":/hearts.bmp", "Свернуть", &TForm1::Image2Click},
+    {&TForm1::Panel2, &TForm1::Bevel2, &TForm1::Image2, ":/diamonds.bmp", "Сброс", &TForm1::Image1Click},
+    {&TForm1::Panel3, &TForm1::Bevel3, &TForm1::Image3, ":/clubs.bmp", "Поверх окон", &TForm1::Image3Click},
+    {&TForm1::Panel4, &TForm1::Bevel4, &TForm1::Image4, ":/spades.bmp", "Выход", &TForm1::Image4Click},
+};
+
+// Card buttons in reading order: row r, column c is number 8 * (r - 1) + c.
+TButton *TForm1::*const Cards[] = {
+    &TForm1::Button1,  &TForm1::Button2,  &TForm1::Button3,  &TForm1::Button4,
+    &TForm1::Button5,  &TForm1::Button6,  &TForm1::Button7,  &TForm1::Button8,
+    &TForm1::Button9,  &TForm1::Button10, &TForm1::Button11, &TForm1::Button12,
+    &TForm1::Button13, &TForm1::Button14, &TForm1::Button15, &TForm1::Button16,
+    &TForm1::Button17, &TForm1::Button18, &TForm1::Button19, &TForm1::Button20,
+    &TForm1::Button21, &TForm1::Button22, &TForm1::Button23, &TForm1::Button24,
+    &TForm1::Button25, &TForm1::Button26, &TForm1::Button27, &TForm1::Button28,
+    &TForm1::Button29, &TForm1::Button30, &TForm1::Button31, &TForm1::Button32,
+};
+
+QFont plainFont(int pixelSize, bool bold = false)
+{
+    // The layout is measured for MS Sans Serif; elsewhere a plain sans of
+    // the same pixel size stands in.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+template<class T>
+T *makeControl(QWidget *parent, const QString &name, const QRect &geometry)
+{
+    auto *control = new T(parent);
+    control->setObjectName(name);
+    control->setGeometry(geometry);
+    return control;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : TForm(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Tarnvel"));
+    QIcon icon(QStringLiteral(":/keycaps.bmp"));
+    icon.addFile(QStringLiteral(":/book.png"));
+    setWindowIcon(icon);
+    setFont(plainFont(WindowFontPixels));
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    move(CreatedAt);
+    setFixedSize(ClientSize);
+    SetFormStyle(fsStayOnTop);
+
+    // Controls are created in tab order: row by row, cards left to right.
+    const QFont cardFont = plainFont(CardFontPixels, true);
+    int cardIndex = 0;
+    for (int r = 0; r < int(std::size(Rows)); ++r) {
+        const Row &row = Rows[r];
+        const QString number = QString::number(r + 1);
+        TPanel *panel = makeControl<TPanel>(this, QStringLiteral("Panel") + number,
+                                            QRect(QPoint(0, r * RowPitch), PanelSize));
+        this->*row.panel = panel;
+        this->*row.bevel = makeControl<TBevel>(panel, QStringLiteral("Bevel") + number, BevelRect);
+
+        TImage *image = makeControl<TImage>(panel, QStringLiteral("Image") + number, ImageRect);
+        image->SetPicture(QImage(QString::fromLatin1(row.picture)));
+        image->Hint = QString::fromUtf8(row.hint);
+        image->OnClick = [this, handler = row.onPictureClick](TObject *sender) { (this->*handler)(sender); };
+        this->*row.image = image;
+
+        for (int c = 0; c < CardsPerRow; ++c, ++cardIndex) {
+            TButton *card = makeControl<TButton>(
+                panel, QStringLiteral("Button") + QString::number(cardIndex + 1),
+                QRect(QPoint(CardLeft + c * CardPitch, CardTop), CardSize));
+            card->setText(QString::fromLatin1(Ranks[c]));
+            card->setFont(cardFont);
+            card->OnClick = [this](TObject *sender) { Button1Click(sender); };
+            this->*Cards[cardIndex] = card;
+        }
+    }
+
+    OnActivate = [this](TObject *sender) { FormActivate(sender); };
+    OnCloseQuery = [this](TObject *sender, bool &canClose) { FormCloseQuery(sender, canClose); };
+}
+
+void TForm1::Button1Click(TObject *Sender)
+{
+    As<TButton>(Sender)->setEnabled(false);
+}
+
+void TForm1::Image1Click(TObject *)
+{
+    for (TButton *TForm1::*card : Cards)
+        (this->*card)->setEnabled(true);
+}
+
+void TForm1::Image2Click(TObject *)
+{
+    if (Tag != 0) {
+        SetHeight(Tag);
+        Tag = 0;
+    } else {
+        Tag = Height();
+        SetHeight(Panel1->height() + CollapsedExtra);
+    }
+}
+
+void TForm1::Image3Click(TObject *)
+{
+    SetFormStyle(FormStyle() == fsNormal ? fsStayOnTop : fsNormal);
+}
+
+void TForm1::Image4Click(TObject *)
+{
+    Close();
+}
+
+void TForm1::FormActivate(TObject *)
+{
+}
+
+void TForm1::FormCloseQuery(TObject *, bool &)
+{
+}

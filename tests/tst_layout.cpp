@@ -1,0 +1,140 @@
+// The main window's fixed layout: window properties, every control's name,
+// parent, geometry, caption and font, the tab order and the pictures.
+#include "Unit1.h"
+
+#include <QtTest>
+
+class LayoutTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void window();
+    void control_data();
+    void control();
+    void tabOrderRunsRowByRow();
+    void onlyPicturesHaveHints();
+    void picturesAreSeeThrough_data();
+    void picturesAreSeeThrough();
+};
+
+void LayoutTest::window()
+{
+    TForm1 form;
+    QCOMPARE(form.objectName(), QStringLiteral("Form1"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Tarnvel"));
+    QCOMPARE(form.pos(), QPoint(293, 165));
+    QCOMPARE(form.size(), QSize(316, 217));
+    QCOMPARE(form.minimumSize(), form.maximumSize()); // not resizable
+    QCOMPARE(form.Tag, 0);
+    QCOMPARE(form.FormStyle(), fsStayOnTop);
+    const Qt::WindowFlags flags = form.windowFlags();
+    QVERIFY(flags & Qt::WindowStaysOnTopHint);
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form.font().pixelSize(), 11);
+    QVERIFY(!form.font().bold());
+    QVERIFY(!form.windowIcon().isNull());
+    QCOMPARE(form.findChildren<TPanel *>(Qt::FindDirectChildrenOnly).size(), 4);
+}
+
+void LayoutTest::control_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+
+    const char *const suits[] = {"hearts", "diamonds", "clubs", "spades"};
+    const char *const ranks[] = {"A", "K", "Q", "J", "D", "9", "8", "7"};
+    const int lefts[] = {47, 79, 111, 143, 175, 207, 239, 271};
+    for (int r = 1; r <= 4; ++r) {
+        const QString panel = QStringLiteral("Panel%1").arg(r);
+        const int top = (r - 1) * 56;
+        QTest::addRow("%s panel", suits[r - 1]) << panel << "Form1" << QRect(0, top, 312, 49) << "";
+        QTest::addRow("%s frame", suits[r - 1]) << QStringLiteral("Bevel%1").arg(r) << panel << QRect(8, 8, 33, 33) << "";
+        QTest::addRow("%s picture", suits[r - 1]) << QStringLiteral("Image%1").arg(r) << panel << QRect(10, 11, 29, 27) << "";
+        for (int c = 1; c <= 8; ++c) {
+            const int number = 8 * (r - 1) + c;
+            QTest::addRow("%s %s", suits[r - 1], ranks[c - 1])
+                << QStringLiteral("Button%1").arg(number) << panel << QRect(lefts[c - 1], 10, 29, 28)
+                << QString::fromLatin1(ranks[c - 1]);
+        }
+    }
+}
+
+void LayoutTest::control()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+
+    TForm1 form;
+    auto *widget = form.findChild<QWidget *>(name);
+    QVERIFY2(widget, qPrintable(name));
+    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    QCOMPARE(widget->geometry(), geometry);
+    if (auto *button = qobject_cast<TButton *>(widget)) {
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(button->font().pixelSize(), 19);
+        QVERIFY(button->font().bold());
+        QVERIFY(button->isEnabled());
+        QCOMPARE(button->focusPolicy(), Qt::StrongFocus);
+    } else {
+        QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
+    }
+}
+
+void LayoutTest::tabOrderRunsRowByRow()
+{
+    TForm1 form;
+    QStringList order;
+    for (QWidget *w = form.nextInFocusChain(); w != &form; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            order << w->objectName();
+    }
+    QStringList expected;
+    for (int n = 1; n <= 32; ++n)
+        expected << QStringLiteral("Button%1").arg(n);
+    QCOMPARE(order, expected);
+}
+
+void LayoutTest::onlyPicturesHaveHints()
+{
+    TForm1 form;
+    const QStringList hints = {QStringLiteral("Свернуть"), QStringLiteral("Сброс"),
+                               QStringLiteral("Поверх окон"), QStringLiteral("Выход")};
+    for (int r = 1; r <= 4; ++r)
+        QCOMPARE(form.findChild<TImage *>(QStringLiteral("Image%1").arg(r))->Hint, hints[r - 1]);
+    for (QWidget *w : form.findChildren<QWidget *>())
+        QVERIFY2(w->toolTip().isEmpty(), qPrintable(w->objectName()));
+}
+
+void LayoutTest::picturesAreSeeThrough_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QColor>("symbol");
+    QTest::newRow("hearts") << "Image1" << QColor(255, 0, 0);
+    QTest::newRow("diamonds") << "Image2" << QColor(255, 0, 0);
+    QTest::newRow("clubs") << "Image3" << QColor(0, 0, 0);
+    QTest::newRow("spades") << "Image4" << QColor(0, 0, 0);
+}
+
+void LayoutTest::picturesAreSeeThrough()
+{
+    QFETCH(QString, image);
+    QFETCH(QColor, symbol);
+    TForm1 form;
+    auto *picture = form.findChild<TImage *>(image);
+    const QImage shot = picture->parentWidget()->grab().toImage();
+    const QRect area = picture->geometry();
+    // The white around the symbol is not painted: the panel shows through.
+    QCOMPARE(shot.pixelColor(area.bottomLeft()), form.palette().color(QPalette::Button));
+    QCOMPARE(shot.pixelColor(area.topRight()), form.palette().color(QPalette::Button));
+    QCOMPARE(shot.pixelColor(area.center()), symbol);
+}
+
+QTEST_MAIN(LayoutTest)
+#include "tst_layout.moc"

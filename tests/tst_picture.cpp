@@ -1,0 +1,187 @@
+// The suit pictures as mouse-only commands: what counts as a click, and
+// when their hints come and go.
+#include "FormFixture.h"
+#include "platform/HintWindow.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+void sendMouse(QWidget *target, QEvent::Type type, Qt::MouseButton button, QPoint at = {5, 5})
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+bool hintShown(const QString &text)
+{
+    THintWindow *hint = THintWindow::Instance();
+    return hint && hint->isVisible() && hint->text() == text;
+}
+
+bool hintHidden()
+{
+    return !THintWindow::Instance() || !THintWindow::Instance()->isVisible();
+}
+
+// The main window with the mouse resting on its bare background.
+std::unique_ptr<TForm1> formUnderMouse()
+{
+    auto form = activeForm();
+    QTest::mouseMove(form.get(), QPoint(314, 215));
+    return form;
+}
+
+} // namespace
+
+class PictureTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void whatCountsAsAClick_data();
+    void whatCountsAsAClick();
+    void eachPictureRunsItsCommand();
+    void hintComesAfterAPauseAndGoes();
+    void hintGoesAtKeyPressClickOrLeave_data();
+    void hintGoesAtKeyPressClickOrLeave();
+    void hintNotShownAgainUntilMouseComesBack();
+    void noHintWhileAnotherProgramIsActive();
+};
+
+void PictureTest::whatCountsAsAClick_data()
+{
+    // Each step: p = press, r = release, d = double-click press, o = release
+    // outside the picture, R = right button press and release.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("resets");
+    QTest::newRow("click") << "pr" << 1;
+    QTest::newRow("double-click runs once") << "prdr" << 1;
+    QTest::newRow("two separate clicks") << "prpr" << 2;
+    QTest::newRow("released outside") << "po" << 0;
+    QTest::newRow("right button") << "R" << 0;
+}
+
+void PictureTest::whatCountsAsAClick()
+{
+    QFETCH(QString, steps);
+    QFETCH(int, resets);
+    auto form = activeForm();
+    TImage *diamonds = picture(*form, 2);
+    int count = 0;
+    diamonds->OnClick = [&count](TObject *) { ++count; };
+    for (QChar step : steps) {
+        switch (step.toLatin1()) {
+        case 'p': sendMouse(diamonds, QEvent::MouseButtonPress, Qt::LeftButton); break;
+        case 'r': sendMouse(diamonds, QEvent::MouseButtonRelease, Qt::LeftButton); break;
+        case 'd': sendMouse(diamonds, QEvent::MouseButtonDblClick, Qt::LeftButton); break;
+        case 'o': sendMouse(diamonds, QEvent::MouseButtonRelease, Qt::LeftButton, {100, 5}); break;
+        case 'R':
+            sendMouse(diamonds, QEvent::MouseButtonPress, Qt::RightButton);
+            sendMouse(diamonds, QEvent::MouseButtonRelease, Qt::RightButton);
+            break;
+        }
+    }
+    QCOMPARE(count, resets);
+}
+
+void PictureTest::eachPictureRunsItsCommand()
+{
+    auto form = activeForm();
+    QTest::mouseClick(card(*form, 3), Qt::LeftButton);
+
+    QTest::mouseClick(picture(*form, 1), Qt::LeftButton); // hearts: collapse
+    QVERIFY(form->Tag != 0);
+    QTest::mouseClick(picture(*form, 3), Qt::LeftButton); // clubs: on-top off
+    QCOMPARE(form->FormStyle(), fsNormal);
+    QVERIFY(!card(*form, 3)->isEnabled());                // cards survive both
+    QTest::mouseClick(picture(*form, 2), Qt::LeftButton); // diamonds: reset
+    QCOMPARE(cardsInPlay(*form), allCards());
+    QTest::mouseClick(picture(*form, 4), Qt::LeftButton); // spades: close
+    QVERIFY(!form->isVisible());
+}
+
+void PictureTest::hintComesAfterAPauseAndGoes()
+{
+    auto form = formUnderMouse();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseMove(picture(*form, 3));
+    QTRY_VERIFY_WITH_TIMEOUT(hintShown(QStringLiteral("Поверх окон")), 2000);
+    QVERIFY2(clock.elapsed() >= TImage::HintPauseMs, qPrintable(QString::number(clock.elapsed())));
+
+    // Just below the pointer.
+    const QPoint pointer = picture(*form, 3)->mapToGlobal(picture(*form, 3)->rect().center());
+    QVERIFY(THintWindow::Instance()->y() > pointer.y());
+
+    clock.restart();
+    QTRY_VERIFY_WITH_TIMEOUT(hintHidden(), 5000);
+    QVERIFY2(clock.elapsed() >= THintWindow::DisplayTimeMs - 50, qPrintable(QString::number(clock.elapsed())));
+}
+
+void PictureTest::hintGoesAtKeyPressClickOrLeave_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("key press") << "key";
+    QTest::newRow("click elsewhere") << "click";
+    QTest::newRow("mouse leaves") << "leave";
+}
+
+void PictureTest::hintGoesAtKeyPressClickOrLeave()
+{
+    QFETCH(QString, action);
+    auto form = formUnderMouse();
+    QTest::mouseMove(picture(*form, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(hintShown(QStringLiteral("Свернуть")), 2000);
+    if (action == QLatin1String("key"))
+        typeKey(*form, Qt::Key_Right);
+    else if (action == QLatin1String("click"))
+        QTest::mouseClick(card(*form, 20), Qt::LeftButton);
+    else
+        QTest::mouseMove(card(*form, 2));
+    QVERIFY(hintHidden());
+}
+
+void PictureTest::hintNotShownAgainUntilMouseComesBack()
+{
+    auto form = formUnderMouse();
+    TImage *spades = picture(*form, 4);
+    QTest::mouseMove(spades);
+    QTRY_VERIFY_WITH_TIMEOUT(hintShown(QStringLiteral("Выход")), 2000);
+    typeKey(*form, Qt::Key_Tab);
+    QVERIFY(hintHidden());
+
+    // Resting longer on the same picture brings nothing back...
+    QTest::mouseMove(spades, spades->rect().center() + QPoint(2, 2));
+    QTest::qWait(TImage::HintPauseMs * 2);
+    QVERIFY(hintHidden());
+
+    // ...until the mouse has left it and come back.
+    QTest::mouseMove(card(*form, 30));
+    QTest::mouseMove(spades);
+    QTRY_VERIFY_WITH_TIMEOUT(hintShown(QStringLiteral("Выход")), 2000);
+    THintWindow::HideHint();
+}
+
+void PictureTest::noHintWhileAnotherProgramIsActive()
+{
+    auto form = formUnderMouse();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    // Another window of this process stands in for another program: what
+    // matters is that the main window is not the active one.
+    QApplication::setActiveWindow(nullptr);
+    QTest::mouseMove(picture(*form, 2));
+    QTest::qWait(TImage::HintPauseMs * 2);
+    QVERIFY(hintHidden());
+
+    // A click on the picture still runs its command.
+    QTest::mouseClick(card(*form, 7), Qt::LeftButton);
+    QTest::mouseClick(picture(*form, 2), Qt::LeftButton);
+    QCOMPARE(cardsInPlay(*form), allCards());
+}
+
+QTEST_MAIN(PictureTest)
+#include "tst_picture.moc"
