@@ -1,5 +1,8 @@
 #include "Unit1.h"
+#include "platform/Application.h"
+#include "platform/IniFile.h"
 
+#include <QFile>
 #include <QFont>
 #include <QIcon>
 #include <QImage>
@@ -30,6 +33,18 @@ constexpr int CardsPerRow = std::size(Ranks);
 
 // Height kept below the first row's panel when the window is collapsed.
 constexpr int CollapsedExtra = 16;
+
+// The window position file, next to the executable.
+constexpr char SettingsFileName[] = "Tarnvel.ini";
+constexpr char PositionSection[] = "POS";
+constexpr int DefaultPosition = 100;
+
+std::string settingsPath()
+{
+    const QString exe = TApplication::ExeName();
+    return QFile::encodeName(exe.left(exe.lastIndexOf(QLatin1Char('/')) + 1) + QLatin1String(SettingsFileName))
+        .toStdString();
+}
 
 struct Row
 {
@@ -165,8 +180,14 @@ void TForm1::Image4Click(TObject *)
 
 void TForm1::FormActivate(TObject *)
 {
+    TIniFile settings(settingsPath());
+    SetLeft(settings.ReadInteger(PositionSection, "Left", DefaultPosition));
+    SetTop(settings.ReadInteger(PositionSection, "Top", DefaultPosition));
 }
 
 void TForm1::FormCloseQuery(TObject *, bool &)
 {
+    TIniFile settings(settingsPath());
+    settings.WriteInteger(PositionSection, "Left", Left());
+    settings.WriteInteger(PositionSection, "Top", Top());
 }

@@ -1,0 +1,178 @@
+// The window position file: read once at the first activation, written at
+// every close request, and a failed write that keeps the window open.
+#include "FormFixture.h"
+#include "platform/Application.h"
+
+#include <QMessageBox>
+
+namespace {
+
+QString settingsPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Tarnvel.ini");
+}
+
+void writeSettings(const QByteArray &content)
+{
+    QFile file(settingsPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray readSettings()
+{
+    QFile file(settingsPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers the next modal box, keeping its title and text.
+struct BoxAnswer
+{
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool seen = false;
+};
+
+void answerNextBox(BoxAnswer *answer)
+{
+    QTimer::singleShot(10, [answer] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return answerNextBox(answer);
+        answer->title = box->windowTitle();
+        answer->text = box->text();
+        answer->icon = box->icon();
+        answer->seen = true;
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+} // namespace
+
+class PositionTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void firstActivationRestoresPosition_data();
+    void firstActivationRestoresPosition();
+    void readOnlyAtFirstActivation();
+    void closeWritesPosition();
+    void closeKeepsTheRestOfTheFile();
+    void failedWriteKeepsWindowOpen();
+
+private:
+    std::unique_ptr<TApplication> m_application;
+};
+
+void PositionTest::initTestCase()
+{
+    static char name[] = "tst_position";
+    static char *argv[] = {name, nullptr};
+    m_application = std::make_unique<TApplication>(1, argv);
+}
+
+void PositionTest::init()
+{
+    QFile::remove(settingsPath());
+    QDir(settingsPath()).removeRecursively();
+}
+
+void PositionTest::cleanup()
+{
+    init();
+}
+
+void PositionTest::firstActivationRestoresPosition_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QPoint>("position");
+    QTest::newRow("no file") << QByteArray() << QPoint(100, 100);
+    QTest::newRow("saved") << QByteArray("[POS]\nLeft=250\nTop=40\n") << QPoint(250, 40);
+    QTest::newRow("far off the screen") << QByteArray("[POS]\nLeft=5000\nTop=4000\n") << QPoint(5000, 4000);
+    QTest::newRow("hexadecimal") << QByteArray("[pos]\nleft=$20\nTOP=0x10\n") << QPoint(32, 16);
+    QTest::newRow("not integers") << QByteArray("[POS]\nLeft=12abc\nTop= \n") << QPoint(100, 100);
+    QTest::newRow("only one key") << QByteArray("[POS]\nTop=5\n") << QPoint(100, 5);
+}
+
+void PositionTest::firstActivationRestoresPosition()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QPoint, position);
+    if (!file.isNull())
+        writeSettings(file);
+    TForm1 form;
+    QCOMPARE(form.pos(), QPoint(293, 165)); // where it is created
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(form.pos(), position);
+}
+
+void PositionTest::readOnlyAtFirstActivation()
+{
+    auto form = activeForm();
+    QCOMPARE(form->pos(), QPoint(100, 100));
+    form->move(400, 300);
+    writeSettings("[POS]\nLeft=1\nTop=1\n");
+
+    // Another window takes the focus and gives it back; the always-on-top
+    // switch rebuilds nothing that reads the file again either.
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::mouseClick(picture(*form, 3), Qt::LeftButton);
+    QTest::mouseClick(picture(*form, 3), Qt::LeftButton);
+    QCOMPARE(form->pos(), QPoint(400, 300));
+}
+
+void PositionTest::closeWritesPosition()
+{
+    auto form = activeForm();
+    form->move(321, 42);
+    QVERIFY(form->close());
+    QCOMPARE(readSettings(), QByteArray("[POS]\nLeft=321\nTop=42\n"));
+
+    // The next start restores it exactly.
+    auto next = activeForm();
+    QCOMPARE(next->pos(), QPoint(321, 42));
+}
+
+void PositionTest::closeKeepsTheRestOfTheFile()
+{
+    writeSettings("; my notes\r\n[Other]\r\nLeft=1\r\n[pos]\r\ntop = 9\r\nColour=red\r\n");
+    auto form = activeForm();
+    form->move(10, 20);
+    QVERIFY(form->close());
+    QCOMPARE(readSettings(), QByteArray("; my notes\r\n[Other]\r\nLeft=1\r\n[pos]\r\ntop =20\r\nColour=red\r\nLeft=10\r\n"));
+}
+
+void PositionTest::failedWriteKeepsWindowOpen()
+{
+    auto form = activeForm();
+    // A folder where the file should be: the write fails even for root.
+    QVERIFY(QDir().mkpath(settingsPath()));
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        BoxAnswer answer;
+        answerNextBox(&answer);
+        QVERIFY(!form->close());
+        QVERIFY(answer.seen);
+        QCOMPARE(answer.title, Application->Title());
+        QCOMPARE(answer.text, QStringLiteral("Unable to write to %1.").arg(settingsPath()));
+        QCOMPARE(answer.icon, QMessageBox::Critical);
+        QVERIFY(form->isVisible());
+    }
+
+    // Once the file can be written, the next close goes ahead.
+    QVERIFY(QDir(settingsPath()).removeRecursively());
+    form->move(5, 6);
+    QVERIFY(form->close());
+    QCOMPARE(readSettings(), QByteArray("[POS]\nLeft=5\nTop=6\n"));
+}
+
+QTEST_MAIN(PositionTest)
+#include "tst_position.moc"
