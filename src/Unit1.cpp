@@ -31,7 +31,9 @@ constexpr int CardFontPixels = 19;
 const char *const Ranks[] = {"A", "K", "Q", "J", "D", "9", "8", "7"};
 constexpr int CardsPerRow = std::size(Ranks);
 
-// Height kept below the first row's panel when the window is collapsed.
+// Outer height kept below the first row's panel when the window is
+// collapsed, in screen pixels: unlike the layout it does not grow with the
+// screen's density.
 constexpr int CollapsedExtra = 16;
 
 // The window position file, next to the executable.
@@ -164,7 +166,7 @@ void TForm1::Image2Click(TObject *)
         Tag = 0;
     } else {
         Tag = Height();
-        SetHeight(Panel1->height() + CollapsedExtra);
+        SetHeight(Panel1->height() + qRound(CollapsedExtra / devicePixelRatioF()));
     }
 }
 
