@@ -1,10 +1,16 @@
 # make run   - install what is missing, build, start Tarnvel
 # make test  - install what is missing, build, run every test
+# make test SANITIZE=1 - the same with AddressSanitizer, LeakSanitizer and
+#                        UndefinedBehaviorSanitizer, in build-asan
+# make fuzz   - build the libFuzzer target with clang in build-fuzz and run it
+#               for FUZZ_SECONDS (default 600)
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
 
-.PHONY: deps configure build run test clean
+.PHONY: deps configure build run test clean fuzz
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,6 +26,16 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# New inputs go to $(FUZZ_BUILD)/corpus; fuzz/corpus holds the seeds and is
+# only read. Crashes are saved as $(FUZZ_BUILD)/crash-*.
+fuzz:
+	@WITH_FUZZ=1 bash scripts/install-deps.sh
+	@cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@mkdir -p $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/fuzz_profile -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	    -dict=fuzz/profile.dict -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus fuzz/corpus
 
 clean:
 	rm -rf $(BUILD)

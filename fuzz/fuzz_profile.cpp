@@ -1,0 +1,304 @@
+// libFuzzer target for the settings-file text layer: readProfileString,
+// writeProfileString, parseInteger and formatInteger.
+//
+// Input: three parts, then the file content. A part ends at a backslash
+// followed by any other byte (a doubled backslash stands for one backslash),
+// as FuzzedDataProvider::ConsumeRandomLengthString reads it; everything after
+// the third part is the file:
+//
+//     section\<any byte>key\<any byte>value\<any byte>file content...
+//
+// The seed corpus in fuzz/corpus uses a newline after each backslash.
+//
+// Properties, each checked here with abort() on violation (besides crashes,
+// hangs and sanitizer reports, which libFuzzer catches itself):
+//
+// 1. Integers: parseInteger agrees with referenceInteger below, a separate
+//    plain implementation of the reading rules, both on the value part and on
+//    whatever text a read finds in the random file. A parsed value formats to
+//    plain decimal that reads back to the same value.
+// 2. A read never returns more than kMaxProfileValueLength bytes.
+// 3. Writing changes nothing but the key: when section, key and value hold no
+//    line feed, the file after a write has every line of the file before,
+//    byte for byte, except either
+//      - the key's line, whose bytes up to its first "=" and whose line ending
+//        stay, with the new value in between, or
+//      - one inserted "key=value" line, or a "[section]" line and a
+//        "key=value" line at the end of the file, with the file's line ending
+//        (that of its first line, "\n" when it has none); an unterminated
+//        last line right before the insertion gains that line ending.
+//    A byte order mark at the start stays.
+// 4. Round trip: after writing, reading the same section and key gives the
+//    value back, and writing it again changes nothing. This holds for names
+//    and values the format can carry (see canRoundTrip): names are compared
+//    without surrounding blanks, a section name holds no "]" or line feed, a
+//    key name holds no "=" or line feed and does not start with ";" (a
+//    comment) or "[" (it could make a header line), and a value has no line
+//    feed, no trailing carriage return, no surrounding blanks, is not wrapped
+//    in a matching pair of quotes and is at most kMaxProfileValueLength long.
+
+#include "platform/IntegerText.h"
+#include "platform/ProfileText.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void violated(const char* what, int line)
+{
+    std::fprintf(stderr, "fuzz_profile.cpp:%d: property violated: %s\n", line, what);
+    std::abort();
+}
+
+#define CHECK(condition)                      \
+    do {                                      \
+        if (!(condition))                     \
+            violated(#condition, __LINE__);   \
+    } while (0)
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// --- Reference integer reading, written from the rules, not from the product ---
+//
+// Leading spaces (only ' ') are skipped. Hexadecimal: "$", "x", "X", "0x" or
+// "0X", then one or more hex digits to the end, as a 32-bit pattern; more than
+// 8 digits after leading zeros fail; no sign anywhere. Decimal: optional "+" or
+// "-", one or more digits to the end, leading zeros allowed, int32 range.
+// Everything else fails.
+
+int referenceHexDigit(char c)
+{
+    static constexpr std::string_view lower = "0123456789abcdef";
+    static constexpr std::string_view upper = "0123456789ABCDEF";
+    if (const auto at = lower.find(c); at != std::string_view::npos)
+        return static_cast<int>(at);
+    if (const auto at = upper.find(c); at != std::string_view::npos)
+        return static_cast<int>(at);
+    return -1;
+}
+
+std::string_view withoutLeadingZeros(std::string_view digits)
+{
+    const auto first = digits.find_first_not_of('0');
+    return first == std::string_view::npos ? std::string_view() : digits.substr(first);
+}
+
+std::optional<int32_t> referenceInteger(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+
+    std::optional<std::string_view> hexDigits;
+    if (text.starts_with("0x") || text.starts_with("0X"))
+        hexDigits = text.substr(2);
+    else if (text.starts_with("$") || text.starts_with("x") || text.starts_with("X"))
+        hexDigits = text.substr(1);
+
+    if (hexDigits) {
+        if (hexDigits->empty())
+            return std::nullopt;
+        for (char c : *hexDigits) {
+            if (referenceHexDigit(c) < 0)
+                return std::nullopt;
+        }
+        const std::string_view significant = withoutLeadingZeros(*hexDigits);
+        if (significant.size() > 8)
+            return std::nullopt;
+        uint32_t pattern = 0;
+        for (char c : significant)
+            pattern = pattern * 16 + static_cast<uint32_t>(referenceHexDigit(c));
+        return static_cast<int32_t>(pattern); // modular since C++20
+    }
+
+    bool negative = false;
+    if (text.starts_with("+") || text.starts_with("-")) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty())
+        return std::nullopt;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    }
+    // Range check by comparing digit strings, so no arithmetic can overflow.
+    const std::string_view significant = withoutLeadingZeros(text);
+    const std::string_view limit = negative ? "2147483648" : "2147483647";
+    if (significant.size() > limit.size()
+        || (significant.size() == limit.size() && significant > limit))
+        return std::nullopt;
+    int64_t magnitude = 0;
+    for (char c : significant)
+        magnitude = magnitude * 10 + (c - '0');
+    return static_cast<int32_t>(negative ? -magnitude : magnitude);
+}
+
+void checkIntegerReading(std::string_view text)
+{
+    const std::optional<int32_t> actual = parseInteger(text);
+    CHECK(actual == referenceInteger(text));
+    if (!actual)
+        return;
+    const std::string formatted = formatInteger(*actual);
+    CHECK(!formatted.empty() && formatted.find_first_not_of("-0123456789") == std::string::npos);
+    const std::string_view digits = std::string_view(formatted).substr(*actual < 0 ? 1 : 0);
+    CHECK(digits == "0" || (!digits.empty() && digits.front() != '0'));
+    CHECK(referenceInteger(formatted) == actual);
+}
+
+// --- Text helpers for the write checks ---
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Lines with their endings; the last may have none.
+std::vector<std::string_view> splitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const auto newline = text.find('\n');
+        const std::size_t length = newline == std::string_view::npos ? text.size() : newline + 1;
+        lines.push_back(text.substr(0, length));
+        text.remove_prefix(length);
+    }
+    return lines;
+}
+
+std::string_view lineEnding(std::string_view line)
+{
+    if (line.ends_with("\r\n"))
+        return "\r\n";
+    if (line.ends_with("\n"))
+        return "\n";
+    return {};
+}
+
+std::string_view newLineEnding(std::string_view content)
+{
+    const auto newline = content.find('\n');
+    return newline != std::string_view::npos && newline > 0 && content[newline - 1] == '\r'
+        ? "\r\n"
+        : "\n";
+}
+
+bool canRoundTrip(std::string_view section, std::string_view key, std::string_view value)
+{
+    const bool sectionOk = section.find_first_of("]\n") == std::string_view::npos;
+    const bool keyOk = key.find_first_of("=\n") == std::string_view::npos
+        && !key.starts_with(";") && !key.starts_with("[");
+    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
+        && value.back() == value.front();
+    const bool valueOk = value.find('\n') == std::string_view::npos && !value.ends_with("\r")
+        && trimmed(value) == value && !quoted && value.size() <= kMaxProfileValueLength;
+    return sectionOk && keyOk && valueOk;
+}
+
+// Property 3 (see the top of the file). `section` and `key` are trimmed.
+void checkOnlyTheKeyChanged(std::string_view before, std::string_view after,
+                            std::string_view section, std::string_view key,
+                            std::string_view value)
+{
+    const std::string_view ending = newLineEnding(before);
+    if (before.starts_with(kBom)) {
+        CHECK(after.starts_with(kBom));
+        before.remove_prefix(kBom.size());
+        after.remove_prefix(kBom.size());
+    }
+    const std::vector<std::string_view> old = splitLines(before);
+    const std::vector<std::string_view> now = splitLines(after);
+
+    // The differing stretch: lines past the common head and tail.
+    std::size_t head = 0;
+    while (head < old.size() && head < now.size() && old[head] == now[head])
+        ++head;
+    std::size_t tail = 0;
+    while (tail < old.size() - head && tail < now.size() - head
+           && old[old.size() - 1 - tail] == now[now.size() - 1 - tail])
+        ++tail;
+    const std::vector<std::string_view> oldMiddle(old.begin() + head, old.end() - tail);
+    const std::vector<std::string_view> newMiddle(now.begin() + head, now.end() - tail);
+
+    if (now.size() == old.size()) {
+        // An existing key: at most its value changed.
+        CHECK(oldMiddle.size() <= 1);
+        if (oldMiddle.size() == 1) {
+            const std::string_view line = oldMiddle.front();
+            const auto equals = line.find('=');
+            CHECK(equals != std::string_view::npos);
+            std::string expected(line.substr(0, equals + 1));
+            expected.append(value).append(lineEnding(line));
+            CHECK(newMiddle.front() == expected);
+        }
+        return;
+    }
+
+    // A new key line, perhaps with a new section header before it.
+    std::size_t next = 0;
+    if (!oldMiddle.empty()) {
+        // Only an unterminated last line may change, by gaining a line ending.
+        CHECK(oldMiddle.size() == 1 && tail == 0 && lineEnding(oldMiddle.front()).empty());
+        CHECK(!newMiddle.empty() && newMiddle.front().size() > oldMiddle.front().size()
+              && newMiddle.front().starts_with(oldMiddle.front())
+              && newMiddle.front().substr(oldMiddle.front().size()) == ending);
+        next = 1;
+    }
+    std::string keyLine(key);
+    keyLine.append("=").append(value).append(ending);
+    std::string header("[");
+    header.append(section).append("]").append(ending);
+
+    const std::size_t added = newMiddle.size() - next;
+    CHECK(added == 1 || added == 2);
+    if (added == 2) {
+        CHECK(tail == 0); // a new section goes at the end
+        CHECK(newMiddle[next] == header);
+    }
+    CHECK(newMiddle.back() == keyLine);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    const std::string section = input.ConsumeRandomLengthString(256);
+    const std::string key = input.ConsumeRandomLengthString(256);
+    const std::string value = input.ConsumeRandomLengthString(4096);
+    const std::string content = input.ConsumeRemainingBytesAsString();
+
+    checkIntegerReading(value);
+
+    const std::string read = readProfileString(content, section, key);
+    CHECK(read.size() <= kMaxProfileValueLength);
+    checkIntegerReading(read);
+
+    const std::string written = writeProfileString(content, section, key, value);
+    const bool singleLines = (section + key + value).find('\n') == std::string::npos;
+    if (singleLines)
+        checkOnlyTheKeyChanged(content, written, trimmed(section), trimmed(key), value);
+
+    if (canRoundTrip(trimmed(section), trimmed(key), value)) {
+        CHECK(readProfileString(written, section, key) == value);
+        CHECK(writeProfileString(written, section, key, value) == written);
+    }
+    return 0;
+}
