@@ -10,6 +10,18 @@ CMAKE_FLAGS ?=
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 
+# SANITIZE=1: AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer
+# on the whole program and its tests, in a build folder of its own. The options
+# reach every test and every program a test starts, the real executable too.
+ifeq ($(SANITIZE),1)
+BUILD := build-asan
+SANITIZE_FLAGS := -fsanitize=address,undefined -fno-omit-frame-pointer
+CMAKE_FLAGS += "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)"
+export ASAN_OPTIONS := detect_leaks=1
+export UBSAN_OPTIONS := halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+endif
+
 .PHONY: deps configure build run test clean fuzz
 
 deps:
