@@ -5,8 +5,8 @@
 //
 // For n = first value, first value + 1, ...: writes "Left" = n, then
 // "Top" = -n, in section "POS", each with its own TIniFile::WriteInteger call.
-// Prints "saving" once before the first write. A failed write ends the
-// program with exit code 1 and the error on stderr.
+// Prints "saved" once, when the first pair is written. A failed write ends
+// the program with exit code 1 and the error on stderr.
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
 
@@ -22,10 +22,12 @@ int main(int argc, char** argv)
     }
     TIniFile ini(argv[1]);
     int n = std::atoi(argv[2]);
-    std::printf("saving\n");
-    std::fflush(stdout);
     try {
-        for (;; ++n) {
+        ini.WriteInteger("POS", "Left", n);
+        ini.WriteInteger("POS", "Top", -n);
+        std::printf("saved\n");
+        std::fflush(stdout);
+        for (++n;; ++n) {
             ini.WriteInteger("POS", "Left", n);
             ini.WriteInteger("POS", "Top", -n);
         }

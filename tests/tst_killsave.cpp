@@ -5,7 +5,8 @@
 //
 // The helper killsave_saver writes Left = n, then Top = -n, for n = 1, 2, ...
 // in a loop until it is killed. Each round starts it again from the last
-// value seen, kills it after a random delay, and checks the file.
+// value seen, waits until it has saved its first pair, kills it after a
+// random delay, and checks the file.
 // TARNVEL_KILLSAVE_ROUNDS sets the number of rounds (default 300).
 #include <QDir>
 #include <QElapsedTimer>
@@ -41,18 +42,12 @@ QByteArray settingsWith(qint64 left, qint64 top)
 struct Position {
     qint64 left = 0;
     qint64 top = 0;
-    bool operator==(const Position&) const = default;
 };
 
-// The states a saver that started at `first` from `before` can leave behind:
-// nothing written yet, "Left" written alone, or a whole pair, possibly with
-// the next "Left" already written.
-bool canFollow(Position before, qint64 first, Position after)
+// The states a saver that started at `first` and got that first pair through
+// can leave behind: a whole pair, possibly with the next "Left" written too.
+bool canFollow(qint64 first, Position after)
 {
-    if (after == before)
-        return true;
-    if (after.left == first && after.top == before.top)
-        return true;
     if (after.left >= first && after.top == -after.left)
         return true;
     return after.left > first && after.top == -(after.left - 1);
@@ -97,8 +92,7 @@ void TestKillSave::fileIsAlwaysOldOrNewWhole()
     const QRegularExpression position("\r\nLeft=(-?\\d+)\r\nTop=(-?\\d+)\r\n");
     const int rounds = roundsToRun();
     Position current;
-    int roundsWithProgress = 0;
-    int halfSaved = 0; // of those, the ones that ended between "Left" and "Top"
+    int halfSaved = 0; // rounds that ended between a "Left" and its "Top"
     int leftovers = 0; // temporary files left by kills
     const QRegularExpression temporaryName("^Tarnvel\\.ini\\.[A-Za-z0-9]{6}$");
     const QFile::Permissions permissions = QFileInfo(path).permissions();
@@ -110,17 +104,17 @@ void TestKillSave::fileIsAlwaysOldOrNewWhole()
         QProcess saver;
         saver.start(QStringLiteral(KILLSAVE_SAVER), {path, QString::number(first)});
         QVERIFY2(saver.waitForStarted(10000), qPrintable(saver.errorString()));
-        // It prints "saving" just before its first write.
+        // It prints "saved" once its first pair is in the file; from then on
+        // every moment is inside a save.
         while (!saver.canReadLine()) {
             QVERIFY2(saver.waitForReadyRead(10000),
-                     qPrintable("saver gave no sign of life: " + saver.readAllStandardError()));
+                     qPrintable("saver did not save: " + saver.readAllStandardError()));
         }
-        QCOMPARE(saver.readLine(), QByteArray("saving\n"));
+        QCOMPARE(saver.readLine(), QByteArray("saved\n"));
 
         // Not a wait for anything: the random delay is the moment of the kill,
-        // spread over several saves (one takes about 0.5 to 4 ms, the first
-        // somewhat longer).
-        QThread::usleep(QRandomGenerator::global()->bounded(12000));
+        // spread over a few saves (one takes about 0.5 to 4 ms).
+        QThread::usleep(QRandomGenerator::global()->bounded(5000));
         saver.kill();
         QVERIFY(saver.waitForFinished(10000));
         QVERIFY2(saver.exitStatus() == QProcess::CrashExit,
@@ -131,15 +125,12 @@ void TestKillSave::fileIsAlwaysOldOrNewWhole()
         const Position found{match.captured(1).toLongLong(), match.captured(2).toLongLong()};
         const QByteArray context = "round " + QByteArray::number(round) + ", file:\n" + content;
         QVERIFY2(match.hasMatch() && content == settingsWith(found.left, found.top), context.constData());
-        QVERIFY2(canFollow(current, first, found),
+        QVERIFY2(canFollow(first, found),
                  qPrintable(QString("round %1: (%2, %3) cannot follow (%4, %5)")
                                 .arg(round).arg(found.left).arg(found.top)
                                 .arg(current.left).arg(current.top)));
-        if (!(found == current)) {
-            ++roundsWithProgress;
-            if (found.top != -found.left)
-                ++halfSaved;
-        }
+        if (found.top != -found.left)
+            ++halfSaved;
         current = found;
 
         // The file keeps its permissions whenever the kill came.
@@ -167,11 +158,11 @@ void TestKillSave::fileIsAlwaysOldOrNewWhole()
         }
     }
 
-    qInfo("%d rounds in %lld ms: %d changed the file, %d of them between Left and Top, "
+    qInfo("%d rounds in %lld ms: %d ended between Left and Top, "
           "last Left=%lld, %d temporary files left behind",
-          rounds, timer.elapsed(), roundsWithProgress, halfSaved, current.left, leftovers);
-    // The kills must land while saving, not only before the first write.
-    QVERIFY2(roundsWithProgress >= rounds / 4, "too few rounds got a save through");
+          rounds, timer.elapsed(), halfSaved, current.left, leftovers);
+    // Kills must land inside saves, not only between whole pairs.
+    QVERIFY2(halfSaved >= rounds / 10, "too few kills came between Left and Top");
 }
 
 QTEST_GUILESS_MAIN(TestKillSave)
