@@ -4,11 +4,14 @@
 #                        UndefinedBehaviorSanitizer, in build-asan
 # make fuzz   - build the libFuzzer target with clang in build-fuzz and run it
 #               for FUZZ_SECONDS (default 600)
+# make bench  - build Release in build-bench and run the benchmarks (bench/README.md);
+#               BENCH_QUICK=1 for a short run that only checks they work
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
+BENCH_BUILD ?= build-bench
 
 # SANITIZE=1: AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer
 # on the whole program and its tests, in a build folder of its own. The options
@@ -22,7 +25,7 @@ export UBSAN_OPTIONS := halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 endif
 
-.PHONY: deps configure build run test clean fuzz
+.PHONY: deps configure build run test clean fuzz bench
 
 deps:
 	@bash scripts/install-deps.sh
@@ -48,6 +51,11 @@ fuzz:
 	@mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/fuzz_profile -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
 	    -dict=fuzz/profile.dict -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus fuzz/corpus
+
+bench: deps
+	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target Tarnvel tarnvel_bench_baseline tarnvel_bench_ini tarnvel_bench_probe
+	bash bench/run.sh $(BENCH_BUILD)
 
 clean:
 	rm -rf $(BUILD)

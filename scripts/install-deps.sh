@@ -9,6 +9,7 @@ packages=(
   fonts-dejavu-core                     # a plain sans font for the captions
   xvfb xauth openbox                    # a real X server and window manager for tests
   xdotool x11-utils                     # drive and observe the window (xprop, xwininfo)
+  libxcb-damage0-dev                    # the start-up benchmark watches the first paint
 )
 if [[ "${WITH_FUZZ:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)  # libFuzzer and the sanitizer runtimes

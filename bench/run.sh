@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Runs the Tarnvel benchmarks on a private X server and prints medians and
+# ratios, ratio lines last. See bench/README.md for what each figure means.
+#
+#   bash bench/run.sh [BUILD_DIR]     (default build-bench; `make bench` does this)
+#
+# BENCH_PAIRS          A/B pairs for start-up, memory and the settings file (10)
+# BENCH_IDLE_SECONDS   length of the idle window (10)
+# BENCH_IDLE_RUNS      idle measurements of each program (3)
+# BENCH_QUICK=1        a short run that only checks that every figure comes out
+#                      (3 pairs, 2 s idle window, 1 idle run, unless set above)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build-bench}" && pwd)
+if [[ "${BENCH_QUICK:-0}" == 1 ]]; then
+  pairs=${BENCH_PAIRS:-3}; idle_seconds=${BENCH_IDLE_SECONDS:-2}; idle_runs=${BENCH_IDLE_RUNS:-1}
+else
+  pairs=${BENCH_PAIRS:-10}; idle_seconds=${BENCH_IDLE_SECONDS:-10}; idle_runs=${BENCH_IDLE_RUNS:-3}
+fi
+
+program=$build/src/Tarnvel
+baseline=$build/bench/tarnvel_bench_baseline
+probe=$build/bench/tarnvel_bench_probe
+ini_bench=$build/bench/tarnvel_bench_ini
+for f in "$program" "$baseline" "$probe" "$ini_bench"; do
+  [[ -x $f ]] || { echo "bench: $f is missing; run 'make bench'" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarnvel-bench.XXXXXX")
+xvfb_pid=''
+wm_pid=''
+cleanup() {
+  local pid
+  for pid in $wm_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- a private X server and window manager -------------------------------
+mkfifo "$work/display"
+exec {display_fd}<>"$work/display"
+Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+if ! read -r -t 15 -u "$display_fd" display_number; then
+  echo "bench: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1
+fi
+exec {display_fd}<&-
+export DISPLAY=":$display_number"
+export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+if ! "$probe" wait-wm --timeout 30; then
+  echo "bench: openbox did not take the screen:" >&2; cat "$work/openbox.log" "$work/xvfb.log" >&2; exit 1
+fi
+
+# --- the programs under test ---------------------------------------------
+# Each copy of the program has a folder of its own, so the settings file it
+# finds next to itself is the one the figure is about.
+mkdir "$work/plain" "$work/big" "$work/ini"
+cp "$program" "$work/plain/Tarnvel"
+cp "$program" "$work/big/Tarnvel"
+"$ini_bench" make "$work/big/Tarnvel.ini"
+cp "$work/big/Tarnvel.ini" "$work/ini/Tarnvel.ini"
+
+# probe OUT ARGS... : one measured run, its key=value line appended to OUT.
+probe() {
+  local out=$1; shift
+  local line
+  if ! line=$("$probe" run --timeout 30 "$@" 2>>"$work/probe.log"); then
+    echo "bench: a run failed: $*" >&2; cat "$work/probe.log" >&2; exit 1
+  fi
+  echo "$line" >>"$out"
+}
+# field FILE KEY : every value of KEY in FILE, one a line.
+field() { grep -o "\b$2=[-0-9.]*" "$1" | cut -d= -f2; }
+# median FILE KEY
+median() {
+  field "$1" "$2" | sort -g | awk '{ v[NR] = $1 } END {
+    if (NR == 0) exit 1
+    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%.6g\n", m }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t) ? "met" : "MISSED" }'; }
+
+echo "Tarnvel benchmark: $pairs pairs, idle window ${idle_seconds} s x $idle_runs, $(nproc) CPUs, build $build"
+
+# (a) + (b): start-up and peak memory, program and baseline alternating.
+for ((i = 0; i < pairs; i++)); do
+  probe "$work/a.program" --expect-move -- "$work/plain/Tarnvel"
+  probe "$work/a.baseline" -- "$baseline"
+done
+
+# (d): start-up with a 10 MiB settings file, and with none.
+for ((i = 0; i < pairs; i++)); do
+  probe "$work/d.big" --expect-move -- "$work/big/Tarnvel"
+  probe "$work/d.none" --expect-move -- "$work/plain/Tarnvel"
+done
+# The big file holds Left=120, Top=110: a window elsewhere never read it.
+if field "$work/d.big" x | grep -qvx 120 || field "$work/d.big" y | grep -qvx 110; then
+  echo "bench: with the 10 MiB settings file the window did not move to 120,110:" >&2
+  cat "$work/d.big" >&2; exit 1
+fi
+
+# (c): CPU and wake-ups while nobody touches the window.
+for ((i = 0; i < idle_runs; i++)); do
+  probe "$work/c.program" --expect-move --idle "$idle_seconds" -- "$work/plain/Tarnvel"
+  probe "$work/c.baseline" --idle "$idle_seconds" -- "$baseline"
+done
+
+# (e): one integer read and write through TIniFile against a plain copy.
+"$ini_bench" run "$work/ini/Tarnvel.ini" "$pairs" >"$work/e.pairs"
+
+a_program=$(median "$work/a.program" paint_ms);  a_baseline=$(median "$work/a.baseline" paint_ms)
+b_program=$(median "$work/a.program" maxrss_kb); b_baseline=$(median "$work/a.baseline" maxrss_kb)
+d_big=$(median "$work/d.big" settle_ms);         d_none=$(median "$work/d.none" settle_ms)
+e_ini=$(median "$work/e.pairs" ini_ms);          e_copy=$(median "$work/e.pairs" copy_ms)
+c_ticks=$(field "$work/c.program" idle_ticks | sort -g | tail -1)
+c_wakeups=$(field "$work/c.program" idle_wakeups | sort -g | tail -1)
+cb_ticks=$(field "$work/c.baseline" idle_ticks | sort -g | tail -1)
+cb_wakeups=$(field "$work/c.baseline" idle_wakeups | sort -g | tail -1)
+
+printf '%-44s %10s ms   baseline %10s ms\n' "(a) start-up to first full paint, median" "$a_program" "$a_baseline"
+printf '%-44s %10s ms   (settled at its position: %s ms)\n' "    mapped, median" "$(median "$work/a.program" map_ms)" "$(median "$work/a.program" settle_ms)"
+printf '%-44s %10s kB   baseline %10s kB\n' "(b) peak resident memory, median" "$b_program" "$b_baseline"
+printf '%-44s %10s      baseline %10s\n' "(c) idle ${idle_seconds} s: CPU ticks, most of $idle_runs runs" "$c_ticks" "$cb_ticks"
+printf '%-44s %10s      baseline %10s\n' "    idle ${idle_seconds} s: wake-ups, most of $idle_runs runs" "$c_wakeups" "$cb_wakeups"
+printf '%-44s %10s ms   no file  %10s ms\n' "(d) start-up until placed, 10 MiB INI, median" "$d_big" "$d_none"
+printf '%-44s %10s ms   copy     %10s ms\n' "(e) TIniFile read+write of 10 MiB, median" "$e_ini" "$e_copy"
+
+ra=$(ratio "$a_program" "$a_baseline"); rb=$(ratio "$b_program" "$b_baseline")
+rd=$(ratio "$d_big" "$d_none");         re=$(ratio "$e_ini" "$e_copy")
+c_verdict=$([[ $c_ticks == 0 && $c_wakeups == 0 ]] && echo met || echo MISSED)
+printf 'ratio (a) start-up / baseline            %6s   target <= 1.30  %s\n' "$ra" "$(verdict "$ra" 1.30)"
+printf 'ratio (b) peak memory / baseline         %6s   target <= 1.15  %s\n' "$rb" "$(verdict "$rb" 1.15)"
+printf 'idle  (c) ticks %s, wake-ups %s             target 0, 0      %s\n' "$c_ticks" "$c_wakeups" "$c_verdict"
+printf 'ratio (d) start-up 10 MiB INI / no file  %6s   target <= 1.30  %s\n' "$rd" "$(verdict "$rd" 1.30)"
+printf 'ratio (e) INI read+write / plain copy    %6s   target <= 3.00  %s\n' "$re" "$(verdict "$re" 3.00)"
