@@ -1,0 +1,94 @@
+#pragma once
+
+// One run of the real executable on the test's X session, seen and driven
+// from outside as a user and the window manager would.
+
+#include <QImage>
+#include <QMargins>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace x11test {
+
+// Polls cond (processing events in between) until it is true or timeoutMs
+// have passed; returns its last value.
+bool waitUntil(const std::function<bool()> &cond, int timeoutMs = 5000);
+
+class AppUnderTest
+{
+public:
+    // The executable is copied into a fresh folder of its own, so each run
+    // has its own settings file next to it.
+    explicit AppUnderTest(const QString &executable);
+    ~AppUnderTest(); // kills the program if it still runs
+
+    AppUnderTest(const AppUnderTest &) = delete;
+    AppUnderTest &operator=(const AppUnderTest &) = delete;
+
+    QString folder() const { return m_appDir; } // holds the executable copy
+    QString filePath(const QString &name) const; // a file in folder()
+
+    // Starts the program and waits until its top-level window is mapped.
+    bool start(int timeoutMs = 10000);
+    QString errorString() const { return m_error; }
+    qint64 pid() const { return m_process.processId(); }
+    unsigned long window() const { return m_window; } // X id of the client window
+
+    // Window as the X server and the window manager see it.
+    QRect clientRect() const; // absolute screen position and size of the client area
+    std::optional<QMargins> frameExtents() const; // _NET_FRAME_EXTENTS
+    std::optional<QRect> frameRect() const; // client rect grown by the frame extents
+    QStringList netWmState() const; // _NET_WM_STATE atoms
+    QStringList allowedActions() const; // _NET_WM_ALLOWED_ACTIONS atoms
+    QString title() const; // _NET_WM_NAME
+    std::optional<QSize> minSize() const; // WM_NORMAL_HINTS
+    std::optional<QSize> maxSize() const;
+
+    // Pixels of the client area as shown on the screen.
+    QImage grab() const;
+
+    // Input through the X server. Points are relative to the client area.
+    bool click(QPoint pos, int button = 1);
+    bool doubleClick(QPoint pos, int button = 1);
+    // Keys sent to the window, as xdotool names them, several separated by
+    // blanks: "Tab", "shift+Tab space".
+    bool key(const QString &keys);
+    // Moves the window so that its frame's top-left corner is at topLeft, as
+    // a taskbar or pager does for the user (_NET_MOVERESIZE_WINDOW).
+    bool moveFrameTo(QPoint topLeft);
+
+    // Asks the window manager to close the window (_NET_CLOSE_WINDOW): the
+    // window gets WM_DELETE_WINDOW, as from its title-bar close button.
+    bool closeByWindowManager();
+
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    // The exit code once the program has ended normally within timeoutMs.
+    std::optional<int> waitForExit(int timeoutMs = 5000);
+
+private:
+    QByteArray xprop(const char *property) const;
+    QStringList atomList(const char *property) const;
+    std::optional<QSize> sizeHint(const char *which) const;
+    bool xdotool(const QStringList &args) const;
+    bool sendToWindowManager(const char *message, const std::array<uint32_t, 5> &data);
+
+    QTemporaryDir m_root;
+    QString m_appDir;
+    QString m_executable;
+    QString m_display;
+    QProcess m_process;
+    unsigned long m_window = 0;
+    QString m_error;
+};
+
+} // namespace x11test

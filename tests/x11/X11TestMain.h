@@ -1,0 +1,45 @@
+#pragma once
+
+// main() for a Qt Test program that runs against its own Xvfb + openbox.
+// The test program itself is a GUI client of that display, so it can grab
+// the pixels of the program under test with QScreen::grabWindow.
+
+#include "X11Session.h"
+
+#include <QGuiApplication>
+#include <QTest>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+namespace x11test {
+
+template <class TestClass>
+int runX11Test(int argc, char **argv)
+{
+    std::unique_ptr<X11Session> session;
+    try {
+        session = std::make_unique<X11Session>();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "cannot start the X session: %s\n", e.what());
+        return 1;
+    }
+    qputenv("DISPLAY", session->display().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    int rc = 0;
+    {
+        QGuiApplication app(argc, argv);
+        TestClass test;
+        rc = QTest::qExec(&test, argc, argv);
+    }
+    return rc;
+}
+
+} // namespace x11test
+
+#define TARNVEL_X11_TEST_MAIN(TestClass)                                                           \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        return x11test::runX11Test<TestClass>(argc, argv);                                         \
+    }
