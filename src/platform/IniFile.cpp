@@ -14,7 +14,7 @@ TIniFile::TIniFile(std::string fileName)
 
 int TIniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const
 {
-    const std::string text = readProfileString(readProfileFile(m_fileName), section, key);
+    const std::string text = readProfileFileString(m_fileName, section, key);
     return parseInteger(text).value_or(defaultValue);
 }
 

@@ -1,8 +1,11 @@
 #include "ProfileFile.h"
+#include "ProfileText.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <vector>
 
 namespace {
 
@@ -32,6 +35,27 @@ std::optional<std::string> readProfileFileForUpdate(const std::string& path)
 std::string readProfileFile(const std::string& path)
 {
     return readProfileFileForUpdate(path).value_or(std::string());
+}
+
+std::string readProfileFileString(const std::string& path, std::string_view section,
+                                  std::string_view key)
+{
+    const QFileInfo info(toQtPath(path));
+    if (!info.isFile())
+        return {};
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {};
+    ProfileStringReader reader(section, key);
+    std::vector<char> block(64 * 1024);
+    for (;;) {
+        const qint64 size = file.read(block.data(), static_cast<qint64>(block.size()));
+        if (size < 0)
+            return {};
+        if (size == 0 || !reader.feed(std::string_view(block.data(), static_cast<std::size_t>(size))))
+            break;
+    }
+    return reader.finish();
 }
 
 bool writeProfileFile(const std::string& path, const std::string& content)

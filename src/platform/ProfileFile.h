@@ -2,9 +2,16 @@
 // Whole-file reading and safe writing of a settings file.
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The file's bytes, or "" when it is missing or cannot be read for any reason.
 std::string readProfileFile(const std::string& path);
+
+// readProfileString on the file's bytes, read a block at a time and only as
+// far as needed: "" when the file, section or key is missing or the file
+// cannot be read. A large file is never held in memory whole.
+std::string readProfileFileString(const std::string& path, std::string_view section,
+                                  std::string_view key);
 
 // The file's bytes before an update: "" when the file does not exist yet (a
 // dangling link counts as missing), nothing when it exists but cannot be read,

@@ -28,7 +28,9 @@
 // missing final line ending before an insertion point is added first.
 //
 // Every function makes a single pass over the content and at most one copy of
-// it, so multi-megabyte files with many sections stay cheap.
+// it, so multi-megabyte files with many sections stay cheap. A read needs
+// only one line at a time (ProfileStringReader), so a file can be read
+// through a small buffer and never be held whole.
 
 #include <optional>
 
@@ -129,6 +131,37 @@ std::optional<std::size_t> keyEqualsSign(std::string_view text)
     return equals;
 }
 
+// One line's part in the search for a key.
+enum class LineStep {
+    Skip,         // outside the section, or neither a header nor a key
+    SectionStart, // the header of the first matching section
+    SectionEnd,   // the header after it: the search is over
+    OtherKey,     // a key line of the section with another name
+    Found,        // the key's line; `equals` is the offset of its "="
+};
+
+// Takes the text of the next line (without its line ending). `inSection`
+// carries the search from one line to the next; it starts false.
+LineStep searchLine(std::string_view text, std::string_view section, std::string_view key,
+                    bool& inSection, std::size_t& equals)
+{
+    if (const auto name = sectionHeaderName(text)) {
+        if (inSection)
+            return LineStep::SectionEnd; // the first matching section has ended
+        if (!equalsIgnoringCase(*name, section))
+            return LineStep::Skip;
+        inSection = true;
+        return LineStep::SectionStart;
+    }
+    if (!inSection)
+        return LineStep::Skip;
+    const auto sign = keyEqualsSign(text);
+    if (!sign)
+        return LineStep::Skip;
+    equals = *sign;
+    return equalsIgnoringCase(trimBlanks(text.substr(0, *sign)), key) ? LineStep::Found : LineStep::OtherKey;
+}
+
 // Where a key is, or where it would go.
 struct KeyLocation {
     bool sectionFound = false;
@@ -147,29 +180,25 @@ KeyLocation locateKey(std::string_view content, std::string_view section, std::s
     bool inSection = false;
     while (reader.next(line)) {
         const std::string_view text = content.substr(line.begin, line.textEnd - line.begin);
-        if (const auto name = sectionHeaderName(text)) {
-            if (inSection)
-                break; // the first matching section has ended
-            if (equalsIgnoringCase(*name, section)) {
-                inSection = location.sectionFound = true;
-                location.insertAt = line.end;
-                location.insertNeedsLineEnd = line.end == line.textEnd;
-            }
-            continue;
-        }
-        if (!inSection)
-            continue;
-        const auto equals = keyEqualsSign(text);
-        if (!equals)
-            continue;
-        if (equalsIgnoringCase(trimBlanks(text.substr(0, *equals)), key)) {
+        std::size_t equals = 0;
+        switch (searchLine(text, section, key, inSection, equals)) {
+        case LineStep::Skip:
+            break;
+        case LineStep::SectionStart:
+            location.sectionFound = true;
+            [[fallthrough]];
+        case LineStep::OtherKey:
+            location.insertAt = line.end;
+            location.insertNeedsLineEnd = line.end == line.textEnd;
+            break;
+        case LineStep::Found:
             location.keyFound = true;
             location.keyLine = line;
-            location.valueBegin = line.begin + *equals + 1;
-            break;
+            location.valueBegin = line.begin + equals + 1;
+            return location;
+        case LineStep::SectionEnd:
+            return location;
         }
-        location.insertAt = line.end;
-        location.insertNeedsLineEnd = line.end == line.textEnd;
     }
     return location;
 }
@@ -180,6 +209,12 @@ std::string_view unquote(std::string_view value)
         && value.back() == value.front())
         return value.substr(1, value.size() - 2);
     return value;
+}
+
+// What a read returns for the text after a key's "=".
+std::string readValue(std::string_view raw)
+{
+    return std::string(unquote(trimBlanks(raw)).substr(0, kMaxProfileValueLength));
 }
 
 // The line ending of the file's first line, "\n" when it has none.
@@ -203,12 +238,67 @@ bool lacksFinalLineEnd(std::string_view content)
 std::string readProfileString(std::string_view content, std::string_view section,
                               std::string_view key)
 {
-    const KeyLocation location = locateKey(content, trimBlanks(section), trimBlanks(key));
-    if (!location.keyFound)
-        return {};
-    const Line& line = location.keyLine;
-    const std::string_view raw = content.substr(location.valueBegin, line.textEnd - location.valueBegin);
-    return std::string(unquote(trimBlanks(raw)).substr(0, kMaxProfileValueLength));
+    ProfileStringReader reader(section, key);
+    reader.feed(content);
+    return reader.finish();
+}
+
+ProfileStringReader::ProfileStringReader(std::string_view section, std::string_view key)
+    : m_section(trimBlanks(section))
+    , m_key(trimBlanks(key))
+{
+}
+
+bool ProfileStringReader::feed(std::string_view piece)
+{
+    while (!m_done && !piece.empty()) {
+        const std::size_t newline = piece.find('\n');
+        if (newline == std::string_view::npos) {
+            m_partial.append(piece);
+            break;
+        }
+        std::string_view text = piece.substr(0, newline);
+        piece.remove_prefix(newline + 1);
+        if (!m_partial.empty()) {
+            m_partial.append(text);
+            text = m_partial;
+        }
+        // A line that ends in "\r\n" is read without the "\r".
+        if (!text.empty() && text.back() == '\r')
+            text.remove_suffix(1);
+        m_done = !takeLine(text);
+        m_partial.clear();
+    }
+    return !m_done;
+}
+
+std::string ProfileStringReader::finish()
+{
+    // An unterminated last line keeps a trailing "\r" as part of its text.
+    if (!m_done && !m_partial.empty())
+        takeLine(m_partial);
+    m_partial.clear();
+    m_done = true;
+    return m_value;
+}
+
+bool ProfileStringReader::takeLine(std::string_view text)
+{
+    if (m_firstLine) {
+        m_firstLine = false;
+        if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+            text.remove_prefix(kByteOrderMark.size());
+    }
+    std::size_t equals = 0;
+    switch (searchLine(text, m_section, m_key, m_inSection, equals)) {
+    case LineStep::Found:
+        m_value = readValue(text.substr(equals + 1));
+        return false;
+    case LineStep::SectionEnd:
+        return false;
+    default:
+        return true;
+    }
 }
 
 std::string writeProfileString(std::string_view content, std::string_view section,
