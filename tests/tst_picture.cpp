@@ -90,11 +90,16 @@ void PictureTest::eachPictureRunsItsCommand()
     auto form = activeForm();
     QTest::mouseClick(card(*form, 3), Qt::LeftButton);
 
+    const int expandedHeight = form->Height();
     QTest::mouseClick(picture(*form, 1), Qt::LeftButton); // hearts: collapse
-    QVERIFY(form->Tag != 0);
+    QCOMPARE(form->Tag, expandedHeight);
     QTest::mouseClick(picture(*form, 3), Qt::LeftButton); // clubs: on-top off
     QCOMPARE(form->FormStyle(), fsNormal);
+    QCOMPARE(form->Tag, expandedHeight);                  // still collapsed
     QVERIFY(!card(*form, 3)->isEnabled());                // cards survive both
+    QTest::mouseClick(picture(*form, 1), Qt::LeftButton); // hearts: expand
+    QCOMPARE(form->Height(), expandedHeight);
+    QCOMPARE(form->Tag, 0);
     QTest::mouseClick(picture(*form, 2), Qt::LeftButton); // diamonds: reset
     QCOMPARE(cardsInPlay(*form), allCards());
     QTest::mouseClick(picture(*form, 4), Qt::LeftButton); // spades: close

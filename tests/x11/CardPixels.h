@@ -1,0 +1,57 @@
+#pragma once
+
+// Reading the card grid from a screenshot of the client area: where a card
+// is, and whether its caption is drawn black (in play) or grey (played).
+
+#include <QImage>
+#include <QRect>
+
+#include <functional>
+
+namespace x11test {
+
+// Card button (row, column counted from 0) in client coordinates.
+inline QRect cardRect(int row, int col)
+{
+    return QRect(47 + 32 * col, 56 * row + 10, 29, 28);
+}
+
+// Pixels inside a card button, its own border left out, for which pick is true.
+inline int countCaptionPixels(const QImage &image, const QRect &button,
+                       const std::function<bool(int darkest, int lightest)> &pick)
+{
+    const QRect inner = button.adjusted(4, 4, -4, -4);
+    int count = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += pick(qMin(c.red(), qMin(c.green(), c.blue())),
+                          qMax(c.red(), qMax(c.green(), c.blue())));
+        }
+    return count;
+}
+
+// Drawn black: an enabled button's caption.
+inline int blackPixels(const QImage &image, const QRect &button)
+{
+    return countCaptionPixels(image, button, [](int, int lightest) { return lightest < 64; });
+}
+
+// Drawn grey: clearly darker than the button face, but not black.
+inline int greyPixels(const QImage &image, const QRect &button)
+{
+    return countCaptionPixels(image, button, [](int darkest, int lightest) {
+        return lightest >= 64 && lightest <= 200 && lightest - darkest < 24;
+    });
+}
+
+// The button is painted (a window not yet painted is black) with a light
+// face around a black caption.
+inline bool showsBlackCaption(const QImage &image, const QRect &button)
+{
+    const int light =
+        countCaptionPixels(image, button, [](int darkest, int) { return darkest >= 200; });
+    return light > 100 && blackPixels(image, button) > 0;
+}
+
+} // namespace x11test

@@ -1,0 +1,236 @@
+// The suit pictures as window commands on a real X server with openbox:
+// collapse and expand, the always-on-top switch and exit, seen from outside.
+
+#include "AppUnderTest.h"
+#include "CardPixels.h"
+#include "X11TestMain.h"
+
+#include <QFile>
+#include <QRasterWindow>
+#include <QTest>
+
+using namespace x11test;
+
+namespace {
+
+// Client points of the pictures.
+constexpr QPoint Hearts(24, 24), Diamonds(24, 80), Clubs(24, 136), Spades(24, 192);
+constexpr int CollapsedOuterHeight = 49 + 16;
+
+bool onTop(const AppUnderTest &app)
+{
+    return app.netWmState().contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
+}
+
+int outerHeight(const AppUnderTest &app)
+{
+    const std::optional<QRect> frame = app.frameRect();
+    return frame ? frame->height() : -1;
+}
+
+QPoint framePosition(const AppUnderTest &app)
+{
+    const std::optional<QRect> frame = app.frameRect();
+    return frame ? frame->topLeft() : QPoint(-1, -1);
+}
+
+// Two clicks on the same spot in quick succession make a double-click,
+// which runs a command once; a press elsewhere in between keeps them apart.
+constexpr QPoint Background(314, 52);
+bool clickAgain(AppUnderTest &app, QPoint picture)
+{
+    return app.click(Background) && app.click(picture);
+}
+
+// Started with a saved position, shown and painted.
+bool startAt(AppUnderTest &app, QPoint position)
+{
+    QFile ini(app.filePath(QStringLiteral("Tarnvel.ini")));
+    if (!ini.open(QIODevice::WriteOnly))
+        return false;
+    ini.write(QStringLiteral("[POS]\nLeft=%1\nTop=%2\n").arg(position.x()).arg(position.y()).toLatin1());
+    ini.close();
+    return app.start() && waitUntil([&] {
+        const QImage image = app.grab();
+        return framePosition(app) == position && showsBlackCaption(image, cardRect(0, 0));
+    });
+}
+
+// Marks the card and waits until it shows greyed: input before it has been
+// handled by then, since the program takes its events in order.
+bool markAndWait(AppUnderTest &app, int row, int col)
+{
+    return app.click(cardRect(row, col).center())
+        && waitUntil([&] { return blackPixels(app.grab(), cardRect(row, col)) == 0; });
+}
+
+bool played(const AppUnderTest &app, int row, int col)
+{
+    const QImage image = app.grab();
+    return blackPixels(image, cardRect(row, col)) == 0 && greyPixels(image, cardRect(row, col)) > 0;
+}
+
+// Window ids, bottom to top, as the window manager stacks them.
+QList<unsigned long> stacking(const QString &display)
+{
+    const ToolResult r = runTool(display, QStringLiteral("xprop"),
+                                 {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QList<unsigned long> ids;
+    const QByteArray list = r.out.mid(r.out.indexOf('#') + 1);
+    for (const QByteArray &id : list.split(','))
+        ids << id.trimmed().toULong(nullptr, 16);
+    return ids;
+}
+
+} // namespace
+
+class TestX11Commands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void collapseAndExpandGiveBackTheHeight();
+    void alwaysOnTopSwitchKeepsEverything();
+    void otherWindowsCoverItOnlyWhenSwitchedOff();
+    void doubleClickRunsACommandOnce_data();
+    void doubleClickRunsACommandOnce();
+    void closePathsEndTheProgramThroughTheSave_data();
+    void closePathsEndTheProgramThroughTheSave();
+};
+
+void TestX11Commands::collapseAndExpandGiveBackTheHeight()
+{
+    AppUnderTest app(TARNVEL_EXE);
+    QVERIFY2(startAt(app, QPoint(200, 150)), qPrintable(app.errorString()));
+    const QRect expanded = *app.frameRect();
+    QVERIFY(markAndWait(app, 2, 3));
+
+    QVERIFY(app.click(Hearts));
+    QVERIFY(waitUntil([&] { return outerHeight(app) == CollapsedOuterHeight; }));
+    QCOMPARE(app.frameRect()->topLeft(), expanded.topLeft());
+    QCOMPARE(app.frameRect()->width(), expanded.width());
+
+    // Moved while collapsed: expanding restores the height, not the place.
+    QVERIFY(app.moveFrameTo(QPoint(420, 330)));
+    QVERIFY(waitUntil([&] { return framePosition(app) == QPoint(420, 330); }));
+    QVERIFY(clickAgain(app, Hearts));
+    QVERIFY(waitUntil([&] { return outerHeight(app) == expanded.height(); }));
+    QCOMPARE(*app.frameRect(), QRect(QPoint(420, 330), expanded.size()));
+    QVERIFY(played(app, 2, 3));
+}
+
+void TestX11Commands::alwaysOnTopSwitchKeepsEverything()
+{
+    AppUnderTest app(TARNVEL_EXE);
+    QVERIFY2(startAt(app, QPoint(100, 100)), qPrintable(app.errorString()));
+    QVERIFY(onTop(app));
+    QVERIFY(markAndWait(app, 0, 1));
+
+    // Moved by the user first: the switch must not put it back.
+    QVERIFY(app.moveFrameTo(QPoint(500, 400)));
+    QVERIFY(waitUntil([&] { return framePosition(app) == QPoint(500, 400); }));
+    const unsigned long window = app.window();
+
+    QVERIFY(app.click(Clubs));
+    QVERIFY(waitUntil([&] { return !onTop(app); }));
+    QCOMPARE(framePosition(app), QPoint(500, 400));
+    QVERIFY(clickAgain(app, Clubs));
+    QVERIFY(waitUntil([&] { return onTop(app); }));
+    QCOMPARE(framePosition(app), QPoint(500, 400));
+    QCOMPARE(app.window(), window);
+
+    QVERIFY(played(app, 0, 1));
+}
+
+void TestX11Commands::otherWindowsCoverItOnlyWhenSwitchedOff()
+{
+    AppUnderTest app(TARNVEL_EXE);
+    QVERIFY2(startAt(app, QPoint(100, 100)), qPrintable(app.errorString()));
+
+    // Another program's window, over the same place and active.
+    QRasterWindow other;
+    other.setGeometry(50, 50, 600, 500);
+    other.show();
+    other.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    const unsigned long otherId = other.winId();
+    const QString display = qEnvironmentVariable("DISPLAY");
+    auto above = [&] {
+        const QList<unsigned long> order = stacking(display);
+        return order.indexOf(app.window()) > order.indexOf(otherId);
+    };
+    QVERIFY(above());
+
+    QVERIFY(app.click(Clubs));
+    QVERIFY(waitUntil([&] { return !onTop(app); }));
+    other.requestActivate();
+    other.raise();
+    QVERIFY(waitUntil([&] { return !above(); }));
+}
+
+void TestX11Commands::doubleClickRunsACommandOnce_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("hearts") << "hearts";
+    QTest::newRow("clubs") << "clubs";
+}
+
+void TestX11Commands::doubleClickRunsACommandOnce()
+{
+    QFETCH(QString, picture);
+    AppUnderTest app(TARNVEL_EXE);
+    QVERIFY2(startAt(app, QPoint(100, 100)), qPrintable(app.errorString()));
+    const int expandedHeight = outerHeight(app);
+
+    QVERIFY(app.doubleClick(picture == QLatin1String("hearts") ? Hearts : Clubs));
+    // A card click after it is handled after it, too.
+    QVERIFY(markAndWait(app, 0, 7));
+    if (picture == QLatin1String("hearts")) {
+        QCOMPARE(outerHeight(app), CollapsedOuterHeight);
+    } else {
+        QVERIFY(!onTop(app));
+        QCOMPARE(outerHeight(app), expandedHeight);
+    }
+}
+
+void TestX11Commands::closePathsEndTheProgramThroughTheSave_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("spades picture") << "spades";
+    QTest::newRow("title-bar close") << "window manager";
+    QTest::newRow("alt+F4") << "keyboard";
+    QTest::newRow("while collapsed") << "collapsed";
+}
+
+void TestX11Commands::closePathsEndTheProgramThroughTheSave()
+{
+    QFETCH(QString, how);
+    AppUnderTest app(TARNVEL_EXE);
+    QVERIFY2(startAt(app, QPoint(100, 100)), qPrintable(app.errorString()));
+    QVERIFY(app.moveFrameTo(QPoint(333, 222)));
+    QVERIFY(waitUntil([&] { return framePosition(app) == QPoint(333, 222); }));
+
+    if (how == QLatin1String("spades")) {
+        QVERIFY(app.click(Spades));
+    } else if (how == QLatin1String("window manager")) {
+        QVERIFY(app.closeByWindowManager());
+    } else if (how == QLatin1String("keyboard")) {
+        // Typed on the keyboard for openbox to act on; the program may be
+        // gone before xdotool has released the keys, so its status says
+        // nothing: the exit below does.
+        runTool(qEnvironmentVariable("DISPLAY"), QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")});
+    } else {
+        QVERIFY(app.click(Hearts));
+        QVERIFY(waitUntil([&] { return outerHeight(app) == CollapsedOuterHeight; }));
+        QVERIFY(app.closeByWindowManager());
+    }
+    QCOMPARE(app.waitForExit(5000), std::optional<int>(0));
+
+    QFile ini(app.filePath(QStringLiteral("Tarnvel.ini")));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QCOMPARE(ini.readAll(), QByteArray("[POS]\nLeft=333\nTop=222\n"));
+}
+
+TARNVEL_X11_TEST_MAIN(TestX11Commands)
+
+#include "tst_x11_commands.moc"
