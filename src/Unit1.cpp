@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 
 TForm1 *Form1 = nullptr;
 
@@ -79,6 +81,17 @@ TButton *TForm1::*const Cards[] = {
     &TForm1::Button29, &TForm1::Button30, &TForm1::Button31, &TForm1::Button32,
 };
 
+// One of the program's own pictures. Naming the format sends Qt straight to
+// its built-in BMP or PNG reader; left to guess, it loads every image plugin
+// (SVG, JPEG, GIF, ICO and their libraries) to ask whether it knows the file.
+QImage readPicture(const char *path)
+{
+    const QByteArray name(path);
+    QImageReader reader(QString::fromLatin1(name), name.mid(name.lastIndexOf('.') + 1));
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 QFont plainFont(int pixelSize, bool bold = false)
 {
     // The layout is measured for MS Sans Serif; elsewhere a plain sans of
@@ -106,8 +119,8 @@ TForm1::TForm1(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tarnvel"));
-    QIcon icon(QStringLiteral(":/keycaps.bmp"));
-    icon.addFile(QStringLiteral(":/book.png"));
+    QIcon icon(QPixmap::fromImage(readPicture(":/keycaps.bmp")));
+    icon.addPixmap(QPixmap::fromImage(readPicture(":/book.png")));
     setWindowIcon(icon);
     setFont(plainFont(WindowFontPixels));
     setBackgroundRole(QPalette::Button);
@@ -128,7 +141,7 @@ TForm1::TForm1(QWidget *parent)
         this->*row.bevel = makeControl<TBevel>(panel, QStringLiteral("Bevel") + number, BevelRect);
 
         TImage *image = makeControl<TImage>(panel, QStringLiteral("Image") + number, ImageRect);
-        image->SetPicture(QImage(QString::fromLatin1(row.picture)));
+        image->SetPicture(readPicture(row.picture));
         image->Hint = QString::fromUtf8(row.hint);
         image->OnClick = [this, handler = row.onPictureClick](TObject *sender) { (this->*handler)(sender); };
         this->*row.image = image;
