@@ -100,6 +100,10 @@ QFont plainFont(int pixelSize, bool bold = false)
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")});
     font.setPixelSize(pixelSize);
     font.setBold(bold);
+    // Captions are single letters and digits: nothing to kern or join, so
+    // the text shaper (and the half megabyte of HarfBuzz code it pulls in at
+    // start-up) is not needed to draw them.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
