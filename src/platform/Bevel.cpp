@@ -1,6 +1,6 @@
 #include "Bevel.h"
 
-#include <QPainter>
+#include "Edge.h"
 
 TBevel::TBevel(QWidget *parent)
     : QWidget(parent)
@@ -12,11 +12,5 @@ TBevel::TBevel(QWidget *parent)
 void TBevel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QRect r = rect();
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(palette().color(QPalette::Light));
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
+    drawEdge(painter, rect(), palette().color(QPalette::Dark), palette().color(QPalette::Light));
 }

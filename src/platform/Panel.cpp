@@ -1,6 +1,6 @@
 #include "Panel.h"
 
-#include <QPainter>
+#include "Edge.h"
 
 TPanel::TPanel(QWidget *parent)
     : QWidget(parent)
@@ -13,11 +13,5 @@ TPanel::TPanel(QWidget *parent)
 void TPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QRect r = rect();
-    painter.setPen(palette().color(QPalette::Light));
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
+    drawEdge(painter, rect(), palette().color(QPalette::Light), palette().color(QPalette::Dark));
 }
