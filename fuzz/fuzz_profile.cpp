@@ -1,5 +1,5 @@
 // libFuzzer target for the settings-file text layer: readProfileString,
-// writeProfileString, parseInteger and formatInteger.
+// ProfileStringReader, writeProfileString, parseInteger and formatInteger.
 //
 // Input: three parts, then the file content. A part ends at a backslash
 // followed by any other byte (a doubled backslash stands for one backslash),
@@ -36,6 +36,10 @@
 //    comment) or "[" (it could make a header line), and a value has no line
 //    feed, no trailing carriage return, no surrounding blanks, is not wrapped
 //    in a matching pair of quotes and is at most kMaxProfileValueLength long.
+// 5. Reading in pieces: ProfileStringReader fed the file in pieces, cut
+//    anywhere (one byte at a time, and in pieces of 1 to 16 bytes whose sizes
+//    come from the value part), and left as soon as feed() says the answer is
+//    known, gives what readProfileString gives for the whole file.
 
 #include "platform/IntegerText.h"
 #include "platform/ProfileText.h"
@@ -192,6 +196,22 @@ std::string_view lineEnding(std::string_view line)
     return {};
 }
 
+// The value read through ProfileStringReader, the content fed in pieces of
+// the given sizes (cycled), stopping as soon as the reader has its answer.
+std::string readInPieces(std::string_view content, std::string_view section,
+                         std::string_view key, std::string_view sizes)
+{
+    ProfileStringReader reader(section, key);
+    for (std::size_t i = 0; !content.empty(); ++i) {
+        const std::size_t size = 1 + static_cast<unsigned char>(sizes[i % sizes.size()]) % 16;
+        const std::string_view piece = content.substr(0, size);
+        content.remove_prefix(piece.size());
+        if (!reader.feed(piece))
+            break;
+    }
+    return reader.finish();
+}
+
 std::string_view newLineEnding(std::string_view content)
 {
     const auto newline = content.find('\n');
@@ -290,6 +310,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const std::string read = readProfileString(content, section, key);
     CHECK(read.size() <= kMaxProfileValueLength);
     checkIntegerReading(read);
+    CHECK(readInPieces(content, section, key, std::string_view("\0", 1)) == read);
+    if (!value.empty())
+        CHECK(readInPieces(content, section, key, value) == read);
 
     const std::string written = writeProfileString(content, section, key, value);
     const bool singleLines = (section + key + value).find('\n') == std::string::npos;
