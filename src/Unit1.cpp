@@ -102,8 +102,9 @@ QFont plainFont(int pixelSize, bool bold = false)
     font.setBold(bold);
     // Captions are single letters and digits: nothing to kern or join, so
     // the text shaper (and the half megabyte of HarfBuzz code it pulls in at
-    // start-up) is not needed to draw them.
-    font.setStyleStrategy(QFont::PreferNoShaping);
+    // start-up) is not needed to draw them; and any sans font has them all,
+    // so no list of fallback fonts needs to be asked of fontconfig either.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging));
     return font;
 }
 
