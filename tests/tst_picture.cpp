@@ -25,6 +25,30 @@ bool hintHidden()
     return !THintWindow::Instance() || !THintWindow::Instance()->isVisible();
 }
 
+// When the hint window was shown and hidden, in milliseconds since the
+// clock was made; polling for it would add its own delay.
+struct HintClock : QObject
+{
+    QElapsedTimer clock;
+    qint64 shownAt = -1, hiddenAt = -1;
+
+    HintClock()
+    {
+        clock.start();
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (qobject_cast<THintWindow *>(watched)) {
+            if (event->type() == QEvent::Show)
+                shownAt = clock.elapsed();
+            else if (event->type() == QEvent::Hide)
+                hiddenAt = clock.elapsed();
+        }
+        return false;
+    }
+};
+
 // The main window with the mouse resting on its bare background.
 std::unique_ptr<TForm1> formUnderMouse()
 {
@@ -109,19 +133,19 @@ void PictureTest::eachPictureRunsItsCommand()
 void PictureTest::hintComesAfterAPauseAndGoes()
 {
     auto form = formUnderMouse();
-    QElapsedTimer clock;
-    clock.start();
+    HintClock hintClock;
     QTest::mouseMove(picture(*form, 3));
     QTRY_VERIFY_WITH_TIMEOUT(hintShown(QStringLiteral("Поверх окон")), 2000);
-    QVERIFY2(clock.elapsed() >= TImage::HintPauseMs, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(hintClock.shownAt >= TImage::HintPauseMs, qPrintable(QString::number(hintClock.shownAt)));
 
     // Just below the pointer.
     const QPoint pointer = picture(*form, 3)->mapToGlobal(picture(*form, 3)->rect().center());
     QVERIFY(THintWindow::Instance()->y() > pointer.y());
 
-    clock.restart();
     QTRY_VERIFY_WITH_TIMEOUT(hintHidden(), 5000);
-    QVERIFY2(clock.elapsed() >= THintWindow::DisplayTimeMs - 50, qPrintable(QString::number(clock.elapsed())));
+    const qint64 shownFor = hintClock.hiddenAt - hintClock.shownAt;
+    QVERIFY2(shownFor >= THintWindow::DisplayTimeMs && shownFor < THintWindow::DisplayTimeMs + 500,
+             qPrintable(QString::number(shownFor)));
 }
 
 void PictureTest::hintGoesAtKeyPressClickOrLeave_data()

@@ -37,7 +37,8 @@ void THintWindow::ShowHint(const QString &text, const QPoint &cursorPos)
     // Just below the pointer: the default arrow cursor is about 20 px high.
     hintWindow->move(cursorPos + QPoint(0, 20));
     hintWindow->show();
-    hintWindow->m_expiry.start(DisplayTimeMs, hintWindow);
+    // Precise: a coarse timer may end the hint up to 5% early.
+    hintWindow->m_expiry.start(DisplayTimeMs, Qt::PreciseTimer, hintWindow);
     // Watch input only while the hint is up, so an idle program does nothing.
     qApp->installEventFilter(hintWindow);
 }

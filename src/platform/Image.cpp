@@ -72,7 +72,7 @@ void TImage::enterEvent(QEnterEvent *)
         return;
     m_mouseInside = true;
     if (!Hint.isEmpty())
-        m_hintPause.start(HintPauseMs, this);
+        m_hintPause.start(HintPauseMs, Qt::PreciseTimer, this);
 }
 
 void TImage::leaveEvent(QEvent *)
