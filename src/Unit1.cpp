@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
@@ -95,9 +96,20 @@ QImage readPicture(const char *path)
 QFont plainFont(int pixelSize, bool bold = false)
 {
     // The layout is measured for MS Sans Serif; elsewhere a plain sans of
-    // the same pixel size stands in.
+    // the same pixel size stands in. Only installed families are named: for
+    // a missing first choice Qt would have fontconfig rank every font on the
+    // system before it looked at the next name.
+    static const QStringList families = [] {
+        const QStringList installed = QFontDatabase::families();
+        QStringList chosen;
+        for (const QString &family : {QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")}) {
+            if (installed.contains(family))
+                chosen << family;
+        }
+        return chosen << QStringLiteral("sans-serif");
+    }();
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")});
+    font.setFamilies(families);
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     // Captions are single letters and digits: nothing to kern or join, so
