@@ -6,12 +6,15 @@
 #               for FUZZ_SECONDS (default 600)
 # make bench  - build Release in build-bench and run the benchmarks (bench/README.md);
 #               BENCH_QUICK=1 for a short run that only checks they work
+# make soak   - build and run the real-window soak test long: SOAK_ACTIONS random
+#               clicks and keys (default 5000); TARNVEL_SOAK_SEED=<n> replays a run
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 BENCH_BUILD ?= build-bench
+SOAK_ACTIONS ?= 5000
 
 # SANITIZE=1: AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer
 # on the whole program and its tests, in a build folder of its own. The options
@@ -25,7 +28,7 @@ export UBSAN_OPTIONS := halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 endif
 
-.PHONY: deps configure build run test clean fuzz bench
+.PHONY: deps configure build run test clean fuzz bench soak
 
 deps:
 	@bash scripts/install-deps.sh
@@ -41,6 +44,9 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+soak: build
+	cd $(BUILD) && TARNVEL_SOAK_ACTIONS=$(SOAK_ACTIONS) ctest --output-on-failure -V -R '^tst_x11_soak$$'
 
 # New inputs go to $(FUZZ_BUILD)/corpus; fuzz/corpus holds the seeds and is
 # only read. Crashes are saved as $(FUZZ_BUILD)/crash-*.
