@@ -4,12 +4,18 @@
 //   ini-bench make FILE
 //       Writes a 10 MiB INI file: 100,000 other sections, then [POS] with
 //       Left=120 and Top=110.
-//   ini-bench run FILE PAIRS
-//       Alternates, PAIRS times, (A) one ReadInteger plus one WriteInteger of
-//       POS/Left through TIniFile and (B) one plain copy of FILE: read it
-//       whole, write it to a new file beside it, sync and rename that file
-//       into place (the same durable replace the settings file gets).
-//       Prints "ini_ms=... copy_ms=..." for each pair.
+//   ini-bench ini FILE
+//       One ReadInteger plus one WriteInteger of POS/Left through TIniFile
+//       (the value alternates between 120 and 121, so the size stays).
+//   ini-bench copy FILE
+//       One plain copy of FILE: read it whole, write it to a new file beside
+//       it, sync, and rename that over FILE.copy (the same durable replace
+//       the settings file gets).
+//
+// Each prints "ms=..." for its operation alone. Run one operation per
+// process, as the program does at its first activation and at closing: in
+// a fresh process every large buffer is fresh memory, which a loop inside
+// one process would hide by reusing the memory of the round before.
 
 #include "platform/IniFile.h"
 
@@ -17,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 
@@ -36,14 +43,16 @@ constexpr std::size_t FileSize = 10u * 1024 * 1024;
 std::string readWhole(const std::string &path)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0)
         fail("cannot open " + path);
-    std::string content;
-    char buffer[1 << 16];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) != 0;) {
-        if (n < 0)
+    std::string content(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = read(fd, content.data() + done, content.size() - done);
+        if (n <= 0)
             fail("cannot read " + path);
-        content.append(buffer, std::size_t(n));
+        done += static_cast<std::size_t>(n);
     }
     close(fd);
     return content;
@@ -94,35 +103,24 @@ double msSince(Clock::time_point start)
 
 int main(int argc, char *argv[])
 {
-    const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "make" && argc == 3) {
-        writeDurably(argv[2], makeContent());
+    const std::string command = argc == 3 ? argv[1] : "";
+    const std::string path = argc == 3 ? argv[2] : "";
+    if (command == "make") {
+        writeDurably(path, makeContent());
         return 0;
     }
-    if (command != "run" || argc != 4)
-        fail("usage: ini-bench make FILE | ini-bench run FILE PAIRS");
-    const std::string path = argv[2];
-    const std::string copyPath = path + ".copy";
-    const int pairs = std::atoi(argv[3]);
-    for (int pair = 0; pair < pairs; ++pair) {
-        auto start = Clock::now();
-        {
-            TIniFile settings(path);
-            const int left = settings.ReadInteger("POS", "Left", -1);
-            // Alternates between two values of the same length, so the file
-            // keeps its size from one pair to the next.
-            settings.WriteInteger("POS", "Left", left == 120 ? 121 : 120);
-            if (left != 120 && left != 121)
-                fail("read Left=" + std::to_string(left) + " from " + path);
-        }
-        const double iniMs = msSince(start);
-
-        start = Clock::now();
-        writeDurably(copyPath, readWhole(path));
-        const double copyMs = msSince(start);
-        std::printf("ini_ms=%.3f copy_ms=%.3f\n", iniMs, copyMs);
-        std::fflush(stdout);
+    const auto start = Clock::now();
+    if (command == "ini") {
+        TIniFile settings(path);
+        const int left = settings.ReadInteger("POS", "Left", -1);
+        settings.WriteInteger("POS", "Left", left == 120 ? 121 : 120);
+        if (left != 120 && left != 121)
+            fail("read Left=" + std::to_string(left) + " from " + path);
+    } else if (command == "copy") {
+        writeDurably(path + ".copy", readWhole(path));
+    } else {
+        fail("usage: ini-bench make|ini|copy FILE");
     }
-    unlink(copyPath.c_str());
+    std::printf("ms=%.3f\n", msSince(start));
     return 0;
 }

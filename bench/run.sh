@@ -101,8 +101,8 @@ median() {
     m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
     printf "%.6g\n", m }'
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t) ? "met" : "MISSED" }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r + 0 <= t + 0) ? "met" : "MISSED" }'; }
 
 echo "Tarnvel benchmark: $pairs pairs, idle window ${idle_seconds} s x $idle_runs, $(nproc) CPUs, build $build"
 
@@ -129,13 +129,17 @@ for ((i = 0; i < idle_runs; i++)); do
   probe "$work/c.baseline" --idle "$idle_seconds" -- "$baseline"
 done
 
-# (e): one integer read and write through TIniFile against a plain copy.
-"$ini_bench" run "$work/ini/Tarnvel.ini" "$pairs" >"$work/e.pairs"
+# (e): one integer read and write through TIniFile against a plain copy,
+# each in a process of its own.
+for ((i = 0; i < pairs; i++)); do
+  "$ini_bench" ini "$work/ini/Tarnvel.ini" >>"$work/e.ini"
+  "$ini_bench" copy "$work/ini/Tarnvel.ini" >>"$work/e.copy"
+done
 
 a_program=$(median "$work/a.program" paint_ms);  a_baseline=$(median "$work/a.baseline" paint_ms)
 b_program=$(median "$work/a.program" maxrss_kb); b_baseline=$(median "$work/a.baseline" maxrss_kb)
 d_big=$(median "$work/d.big" settle_ms);         d_none=$(median "$work/d.none" settle_ms)
-e_ini=$(median "$work/e.pairs" ini_ms);          e_copy=$(median "$work/e.pairs" copy_ms)
+e_ini=$(median "$work/e.ini" ms);               e_copy=$(median "$work/e.copy" ms)
 c_ticks=$(field "$work/c.program" idle_ticks | sort -g | tail -1)
 c_wakeups=$(field "$work/c.program" idle_wakeups | sort -g | tail -1)
 cb_ticks=$(field "$work/c.baseline" idle_ticks | sort -g | tail -1)
@@ -143,6 +147,11 @@ cb_wakeups=$(field "$work/c.baseline" idle_wakeups | sort -g | tail -1)
 
 printf '%-44s %10s ms   baseline %10s ms\n' "(a) start-up to first full paint, median" "$a_program" "$a_baseline"
 printf '%-44s %10s ms   (settled at its position: %s ms)\n' "    mapped, median" "$(median "$work/a.program" map_ms)" "$(median "$work/a.program" settle_ms)"
+# Each pair ran back to back, so its ratio is less moved by a machine whose
+# load changes during the run than the ratio of the two medians.
+paste <(field "$work/a.program" paint_ms) <(field "$work/a.baseline" paint_ms) \
+  | awk '{ printf "pair_ratio=%.4f\n", $1 / $2 }' >"$work/a.pairs"
+printf '%-44s %10s\n' "    ratio within each pair, median" "$(median "$work/a.pairs" pair_ratio)"
 printf '%-44s %10s kB   baseline %10s kB\n' "(b) peak resident memory, median" "$b_program" "$b_baseline"
 printf '%-44s %10s      baseline %10s\n' "(c) idle ${idle_seconds} s: CPU ticks, most of $idle_runs runs" "$c_ticks" "$cb_ticks"
 printf '%-44s %10s      baseline %10s\n' "    idle ${idle_seconds} s: wake-ups, most of $idle_runs runs" "$c_wakeups" "$cb_wakeups"
@@ -152,8 +161,8 @@ printf '%-44s %10s ms   copy     %10s ms\n' "(e) TIniFile read+write of 10 MiB, 
 ra=$(ratio "$a_program" "$a_baseline"); rb=$(ratio "$b_program" "$b_baseline")
 rd=$(ratio "$d_big" "$d_none");         re=$(ratio "$e_ini" "$e_copy")
 c_verdict=$([[ $c_ticks == 0 && $c_wakeups == 0 ]] && echo met || echo MISSED)
-printf 'ratio (a) start-up / baseline            %6s   target <= 1.30  %s\n' "$ra" "$(verdict "$ra" 1.30)"
-printf 'ratio (b) peak memory / baseline         %6s   target <= 1.15  %s\n' "$rb" "$(verdict "$rb" 1.15)"
-printf 'idle  (c) ticks %s, wake-ups %s             target 0, 0      %s\n' "$c_ticks" "$c_wakeups" "$c_verdict"
-printf 'ratio (d) start-up 10 MiB INI / no file  %6s   target <= 1.30  %s\n' "$rd" "$(verdict "$rd" 1.30)"
-printf 'ratio (e) INI read+write / plain copy    %6s   target <= 3.00  %s\n' "$re" "$(verdict "$re" 3.00)"
+printf 'ratio (a) start-up / baseline            %6s  target <= 1.30  %s\n' "$ra" "$(verdict "$ra" 1.30)"
+printf 'ratio (b) peak memory / baseline         %6s  target <= 1.15  %s\n' "$rb" "$(verdict "$rb" 1.15)"
+printf 'idle  (c) CPU ticks %s, wake-ups %s          target 0, 0     %s\n' "$c_ticks" "$c_wakeups" "$c_verdict"
+printf 'ratio (d) start-up 10 MiB INI / no file  %6s  target <= 1.30  %s\n' "$rd" "$(verdict "$rd" 1.30)"
+printf 'ratio (e) INI read+write / plain copy    %6s  target <= 3.00  %s\n' "$re" "$(verdict "$re" 3.00)"
