@@ -107,6 +107,8 @@ void CardBoardTest::arrowsStayInTheRow_data()
     QTest::newRow("alone in its row") << 5 << int(Qt::Key_Right) << none << QList<int>{1, 2, 3, 4, 6, 7, 8} << 5;
     QTest::newRow("nothing with alt") << 2 << int(Qt::Key_Right) << int(Qt::AltModifier) << QList<int>{} << 2;
     QTest::newRow("shift still moves") << 2 << int(Qt::Key_Right) << int(Qt::ShiftModifier) << QList<int>{} << 3;
+    QTest::newRow("from a played card") << 4 << int(Qt::Key_Right) << none << QList<int>{4, 5} << 6;
+    QTest::newRow("back from a played card") << 9 << int(Qt::Key_Left) << none << QList<int>{9} << 16;
 }
 
 void CardBoardTest::arrowsStayInTheRow()
@@ -117,9 +119,9 @@ void CardBoardTest::arrowsStayInTheRow()
     QFETCH(QList<int>, played);
     QFETCH(int, to);
     auto form = activeForm();
+    card(*form, from)->setFocus();
     for (int n : played)
         card(*form, n)->setEnabled(false);
-    card(*form, from)->setFocus();
     typeKey(*form, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(QApplication::focusWidget(), card(*form, to));
     QCOMPARE(cardsInPlay(*form).size(), 32 - played.size());

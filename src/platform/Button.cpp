@@ -17,32 +17,42 @@ TButton::TButton(QWidget *parent)
 
 void TButton::keyPressEvent(QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+        if (!(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
             click();
             return;
         }
         break;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        if (!(modifiers & Qt::AltModifier)) {
-            const bool forward = event->key() == Qt::Key_Right || event->key() == Qt::Key_Down;
-            if (TButton *target = siblingInFocusChain(forward))
-                target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return;
-        }
-        // With Alt held the arrows belong to the window menu, not the grid.
-        event->ignore();
-        return;
     default:
+        if (MoveFocusInRow(event))
+            return;
         break;
     }
     QPushButton::keyPressEvent(event);
+}
+
+bool TButton::MoveFocusInRow(QKeyEvent *event)
+{
+    bool forward = false;
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        forward = true;
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        break;
+    default:
+        return false;
+    }
+    // With Alt held the arrows belong to the window menu, not the grid.
+    if (!(event->modifiers() & Qt::AltModifier)) {
+        if (TButton *target = siblingInFocusChain(forward))
+            target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+    return true;
 }
 
 TButton *TButton::siblingInFocusChain(bool forward) const

@@ -15,6 +15,11 @@ public:
 
     TNotifyEvent OnClick;
 
+    // Arrow keys: the next (Right, Down) or previous (Left, Up) enabled
+    // button of the same parent, wrapping around; nothing with Alt held.
+    // Returns false for any other key.
+    bool MoveFocusInRow(QKeyEvent *event);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;

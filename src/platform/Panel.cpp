@@ -1,6 +1,9 @@
 #include "Panel.h"
 
+#include "Button.h"
 #include "Edge.h"
+
+#include <QKeyEvent>
 
 TPanel::TPanel(QWidget *parent)
     : QWidget(parent)
@@ -14,4 +17,14 @@ void TPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     drawEdge(painter, rect(), palette().color(QPalette::Light), palette().color(QPalette::Dark));
+}
+
+void TPanel::keyPressEvent(QKeyEvent *event)
+{
+    // A played card keeps the focus but takes no keys, so they come here:
+    // the arrows still move from its place to the cards of its row.
+    auto *focused = qobject_cast<TButton *>(window()->focusWidget());
+    if (focused && focused->parentWidget() == this && !focused->isEnabled() && focused->MoveFocusInRow(event))
+        return;
+    QWidget::keyPressEvent(event);
 }
