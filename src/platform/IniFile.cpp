@@ -20,10 +20,10 @@ int TIniFile::ReadInteger(std::string_view section, std::string_view key, int de
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int value)
 {
-    const std::optional<std::string> content = readProfileFileForUpdate(m_fileName);
-    if (!content
-        || !writeProfileFile(m_fileName,
-                             writeProfileString(*content, section, key, formatInteger(value))))
+    std::optional<std::string> content = readProfileFileForUpdate(m_fileName);
+    if (content)
+        updateProfileString(*content, section, key, formatInteger(value));
+    if (!content || !writeProfileFile(m_fileName, *content))
         throw EIniFileException("Unable to write to " + m_fileName);
 }
 

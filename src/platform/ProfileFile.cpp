@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -24,12 +25,32 @@ std::optional<std::string> readProfileFileForUpdate(const std::string& path)
     if (!info.isFile())
         return std::nullopt;
     QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes.toStdString();
+    // Straight into the string that is edited and written back, with room
+    // for the line or two a write may add: a large file is held once.
+    std::string content;
+    const auto expected = static_cast<std::size_t>(std::max<qint64>(file.size(), 0));
+    content.reserve(expected + 1024);
+    content.resize(expected);
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const qint64 size = file.read(content.data() + done, static_cast<qint64>(content.size() - done));
+        if (size < 0)
+            return std::nullopt;
+        if (size == 0)
+            break; // shorter than it was a moment ago
+        done += static_cast<std::size_t>(size);
+    }
+    content.resize(done);
+    // Whatever was added to the file since its size was taken.
+    char more[4096];
+    for (qint64 size; (size = file.read(more, sizeof more)) != 0;) {
+        if (size < 0)
+            return std::nullopt;
+        content.append(more, static_cast<std::size_t>(size));
+    }
+    return content;
 }
 
 std::string readProfileFile(const std::string& path)

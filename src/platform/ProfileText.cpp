@@ -233,6 +233,41 @@ bool lacksFinalLineEnd(std::string_view content)
     return !content.empty() && content.back() != '\n';
 }
 
+// What writing a key changes: `remove` bytes at `offset` give way to `insert`.
+struct ProfileEdit {
+    std::size_t offset = 0;
+    std::size_t remove = 0;
+    std::string insert;
+};
+
+ProfileEdit planWrite(std::string_view content, std::string_view section, std::string_view key,
+                      std::string_view value)
+{
+    section = trimBlanks(section);
+    key = trimBlanks(key);
+    const KeyLocation location = locateKey(content, section, key);
+    const std::string_view lineEnd = fileLineEnding(content);
+
+    ProfileEdit edit;
+    if (location.keyFound) {
+        edit.offset = location.valueBegin;
+        edit.remove = location.keyLine.textEnd - location.valueBegin;
+        edit.insert = value;
+    } else if (location.sectionFound) {
+        edit.offset = location.insertAt;
+        if (location.insertNeedsLineEnd)
+            edit.insert.append(lineEnd);
+        edit.insert.append(key).append("=").append(value).append(lineEnd);
+    } else {
+        edit.offset = content.size();
+        if (lacksFinalLineEnd(content))
+            edit.insert.append(lineEnd);
+        edit.insert.append("[").append(section).append("]").append(lineEnd);
+        edit.insert.append(key).append("=").append(value).append(lineEnd);
+    }
+    return edit;
+}
+
 } // namespace
 
 std::string readProfileString(std::string_view content, std::string_view section,
@@ -304,30 +339,18 @@ bool ProfileStringReader::takeLine(std::string_view text)
 std::string writeProfileString(std::string_view content, std::string_view section,
                                std::string_view key, std::string_view value)
 {
-    section = trimBlanks(section);
-    key = trimBlanks(key);
-    const KeyLocation location = locateKey(content, section, key);
-    const std::string_view lineEnd = fileLineEnding(content);
-
+    const ProfileEdit edit = planWrite(content, section, key, value);
     std::string result;
-    result.reserve(content.size() + section.size() + key.size() + value.size() + 8);
-
-    if (location.keyFound) {
-        result.append(content.substr(0, location.valueBegin));
-        result.append(value);
-        result.append(content.substr(location.keyLine.textEnd));
-    } else if (location.sectionFound) {
-        result.append(content.substr(0, location.insertAt));
-        if (location.insertNeedsLineEnd)
-            result.append(lineEnd);
-        result.append(key).append("=").append(value).append(lineEnd);
-        result.append(content.substr(location.insertAt));
-    } else {
-        result.append(content);
-        if (lacksFinalLineEnd(content))
-            result.append(lineEnd);
-        result.append("[").append(section).append("]").append(lineEnd);
-        result.append(key).append("=").append(value).append(lineEnd);
-    }
+    result.reserve(content.size() - edit.remove + edit.insert.size());
+    result.append(content.substr(0, edit.offset));
+    result.append(edit.insert);
+    result.append(content.substr(edit.offset + edit.remove));
     return result;
+}
+
+void updateProfileString(std::string& content, std::string_view section, std::string_view key,
+                         std::string_view value)
+{
+    const ProfileEdit edit = planWrite(content, section, key, value);
+    content.replace(edit.offset, edit.remove, edit.insert);
 }

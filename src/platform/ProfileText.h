@@ -47,3 +47,8 @@ private:
 // line) is added; every other byte is kept.
 std::string writeProfileString(std::string_view content, std::string_view section,
                                std::string_view key, std::string_view value);
+
+// writeProfileString on content the caller owns, changed where it is rather
+// than copied: for a large file, one buffer instead of two.
+void updateProfileString(std::string& content, std::string_view section, std::string_view key,
+                         std::string_view value);
