@@ -59,59 +59,57 @@ void terminateProcess(pid_t pid)
     }
 }
 
+// A null-terminated array of C strings, as execve() takes for its
+// arguments and its environment, owning the strings it points to.
+class CStringArray
+{
+public:
+    explicit CStringArray(std::vector<std::string> entries)
+        : m_entries(std::move(entries))
+    {
+        for (auto &entry : m_entries)
+            m_pointers.push_back(entry.data());
+        m_pointers.push_back(nullptr);
+    }
+    char **get() { return m_pointers.data(); }
+
+private:
+    std::vector<std::string> m_entries;
+    std::vector<char *> m_pointers;
+};
+
 // The environment of this process with the given variables replaced.
-class Environment
+CStringArray environment(const std::vector<std::pair<std::string, std::string>> &overrides)
 {
-public:
-    explicit Environment(const std::vector<std::pair<std::string, std::string>> &overrides)
-    {
-        for (char **e = environ; *e; ++e) {
-            const std::string entry(*e);
-            bool overridden = false;
-            for (const auto &[name, value] : overrides)
-                overridden = overridden || entry.rfind(name + '=', 0) == 0;
-            if (!overridden)
-                m_entries.push_back(entry);
-        }
+    std::vector<std::string> entries;
+    for (char **e = environ; *e; ++e) {
+        const std::string entry(*e);
+        bool overridden = false;
         for (const auto &[name, value] : overrides)
-            m_entries.push_back(name + '=' + value);
-        for (auto &entry : m_entries)
-            m_pointers.push_back(entry.data());
-        m_pointers.push_back(nullptr);
+            overridden = overridden || entry.rfind(name + '=', 0) == 0;
+        if (!overridden)
+            entries.push_back(entry);
     }
-    char **get() { return m_pointers.data(); }
+    for (const auto &[name, value] : overrides)
+        entries.push_back(name + '=' + value);
+    return CStringArray(std::move(entries));
+}
 
-private:
-    std::vector<std::string> m_entries;
-    std::vector<char *> m_pointers;
-};
-
-class Argv
+CStringArray arguments(const QString &program, const QStringList &args)
 {
-public:
-    Argv(const QString &program, const QStringList &args)
-    {
-        m_entries.push_back(program.toStdString());
-        for (const QString &a : args)
-            m_entries.push_back(a.toStdString());
-        for (auto &entry : m_entries)
-            m_pointers.push_back(entry.data());
-        m_pointers.push_back(nullptr);
-    }
-    char **get() { return m_pointers.data(); }
-
-private:
-    std::vector<std::string> m_entries;
-    std::vector<char *> m_pointers;
-};
+    std::vector<std::string> entries{program.toStdString()};
+    for (const QString &a : args)
+        entries.push_back(a.toStdString());
+    return CStringArray(std::move(entries));
+}
 
 // Starts a long-running helper (server or window manager). Its output goes to
 // logPath. It gets SIGTERM if this process dies, so a crashed test leaves no
 // server behind. Called before any thread exists.
-pid_t spawnHelper(const QString &program, const QStringList &args, Environment &env,
+pid_t spawnHelper(const QString &program, const QStringList &args, CStringArray &env,
                   const QString &logPath)
 {
-    Argv argv(program, args);
+    CStringArray argv = arguments(program, args);
     const std::string log = logPath.toStdString();
     const pid_t parent = getpid();
     const pid_t pid = fork();
@@ -154,8 +152,8 @@ ToolResult runTool(const QString &display, const QString &program, const QString
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
         return result;
 
-    Argv argv(program, args);
-    Environment env({{"DISPLAY", display.toStdString()}, {"LC_ALL", "C.UTF-8"}});
+    CStringArray argv = arguments(program, args);
+    CStringArray env = environment({{"DISPLAY", display.toStdString()}, {"LC_ALL", "C.UTF-8"}});
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
@@ -258,7 +256,7 @@ bool X11Session::tryStart(QString *why)
     }
     fcntl(displayPipe[0], F_SETFD, FD_CLOEXEC);
     {
-        Environment env({});
+        CStringArray env = environment({});
         m_server = spawnHelper(QStringLiteral("Xvfb"),
                                {QStringLiteral("-displayfd"), QString::number(displayPipe[1]),
                                 QStringLiteral("-screen"), QStringLiteral("0"),
@@ -294,8 +292,8 @@ bool X11Session::tryStart(QString *why)
     // openbox with its stock configuration: a fresh XDG_CONFIG_HOME hides any
     // user configuration.
     {
-        Environment env({{"DISPLAY", m_display.toStdString()},
-                         {"XDG_CONFIG_HOME", QFile::encodeName(m_workDir).toStdString()}});
+        CStringArray env = environment({{"DISPLAY", m_display.toStdString()},
+                                        {"XDG_CONFIG_HOME", QFile::encodeName(m_workDir).toStdString()}});
         m_windowManager =
             spawnHelper(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, env, wmLog);
     }
