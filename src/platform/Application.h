@@ -28,8 +28,6 @@ public:
     // Shows the main window and runs the event loop until it closes.
     void Run();
 
-    QWidget *MainForm() const { return m_mainForm.get(); }
-
     // The executable's file name, cut at its first '.', first character
     // kept and the rest lower-cased.
     QString Title() const { return m_title; }

@@ -53,11 +53,6 @@ std::optional<std::string> readProfileFileForUpdate(const std::string& path)
     return content;
 }
 
-std::string readProfileFile(const std::string& path)
-{
-    return readProfileFileForUpdate(path).value_or(std::string());
-}
-
 std::string readProfileFileString(const std::string& path, std::string_view section,
                                   std::string_view key)
 {

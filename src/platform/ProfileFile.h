@@ -4,9 +4,6 @@
 #include <string>
 #include <string_view>
 
-// The file's bytes, or "" when it is missing or cannot be read for any reason.
-std::string readProfileFile(const std::string& path);
-
 // readProfileString on the file's bytes, read a block at a time and only as
 // far as needed: "" when the file, section or key is missing or the file
 // cannot be read. A large file is never held in memory whole.
