@@ -112,10 +112,10 @@ QFont plainFont(int pixelSize, bool bold = false)
     font.setFamilies(families);
     font.setPixelSize(pixelSize);
     font.setBold(bold);
-    // Captions are single letters and digits: nothing to kern or join, so
-    // the text shaper (and the half megabyte of HarfBuzz code it pulls in at
-    // start-up) is not needed to draw them; and any sans font has them all,
-    // so no list of fallback fonts needs to be asked of fontconfig either.
+    // The window draws nothing in these fonts but single letters and digits
+    // on the cards: nothing to kern or join, so the text shaper (and the
+    // half megabyte of HarfBuzz code it pulls in at start-up) is not needed;
+    // and any sans font has them all, so no fallback fonts are looked up.
     font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging));
     return font;
 }

@@ -63,26 +63,16 @@ QString TApplication::titleFromExecutable(const QString &executablePath)
     return name.left(1) + name.mid(1).toLower();
 }
 
-bool TApplication::Dispatch(const std::function<void()> &handler)
-{
-    try {
-        handler();
-        return true;
-    } catch (const std::exception &error) {
-        ShowException(error);
-        return false;
-    }
-}
-
 bool Dispatch(const std::function<void()> &handler)
 {
-    if (Application)
-        return Application->Dispatch(handler);
     try {
         handler();
         return true;
     } catch (const std::exception &error) {
-        qWarning("Unhandled error: %s", error.what());
+        if (Application)
+            Application->ShowException(error);
+        else
+            qWarning("Unhandled error: %s", error.what());
         return false;
     }
 }

@@ -36,9 +36,8 @@ public:
     // The executable's full path, resolved from the running binary itself.
     static QString ExeName();
 
-    // Runs one event handler; an error it raises is shown by ShowException
-    // and the event loop goes on. Returns false when the handler failed.
-    bool Dispatch(const std::function<void()> &handler);
+    // The default error handler: the error's message, with a full stop
+    // added, in a modal box titled with the program title.
     void ShowException(const std::exception &error);
 
 private:
@@ -51,6 +50,7 @@ private:
 
 extern TApplication *Application;
 
-// Runs a handler through the application's error handling; without an
-// application object (some tests) the error is only logged.
+// Runs one event handler; an error it raises goes to the application's
+// ShowException and the event loop goes on (without an application object,
+// as in some tests, it is only logged). False when the handler failed.
 bool Dispatch(const std::function<void()> &handler);

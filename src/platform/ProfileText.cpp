@@ -339,12 +339,8 @@ bool ProfileStringReader::takeLine(std::string_view text)
 std::string writeProfileString(std::string_view content, std::string_view section,
                                std::string_view key, std::string_view value)
 {
-    const ProfileEdit edit = planWrite(content, section, key, value);
-    std::string result;
-    result.reserve(content.size() - edit.remove + edit.insert.size());
-    result.append(content.substr(0, edit.offset));
-    result.append(edit.insert);
-    result.append(content.substr(edit.offset + edit.remove));
+    std::string result(content);
+    updateProfileString(result, section, key, value);
     return result;
 }
 
