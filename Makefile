@@ -6,6 +6,9 @@
 #               for FUZZ_SECONDS (default 600)
 # make bench  - build Release in build-bench and run the benchmarks (bench/README.md);
 #               BENCH_QUICK=1 for a short run that only checks they work
+# make format       - apply the code style (.clang-format) to every C++ file
+# make format-check - fail when a C++ file does not follow it (CI)
+# WERROR=1     - any compiler warning fails the build (CI)
 # make soak   - build and run the real-window soak test long: SOAK_ACTIONS random
 #               clicks and keys (default 5000); TARNVEL_SOAK_SEED=<n> replays a run
 BUILD ?= build
@@ -15,6 +18,10 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 BENCH_BUILD ?= build-bench
 SOAK_ACTIONS ?= 5000
+
+ifeq ($(WERROR),1)
+CMAKE_FLAGS += -DTARNVEL_WERROR=ON
+endif
 
 # SANITIZE=1: AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer
 # on the whole program and its tests, in a build folder of its own. The options
@@ -28,7 +35,7 @@ export UBSAN_OPTIONS := halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 endif
 
-.PHONY: deps configure build run test clean fuzz bench soak
+.PHONY: deps configure build run test clean fuzz bench soak format format-check
 
 deps:
 	@bash scripts/install-deps.sh
@@ -62,6 +69,14 @@ bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target Tarnvel tarnvel_bench_baseline tarnvel_bench_ini tarnvel_bench_probe
 	bash bench/run.sh $(BENCH_BUILD)
+
+CXX_SOURCES = $(shell git ls-files '*.cpp' '*.h')
+
+format: deps
+	clang-format -i $(CXX_SOURCES)
+
+format-check: deps
+	clang-format --dry-run --Werror $(CXX_SOURCES)
 
 clean:
 	rm -rf $(BUILD)

@@ -43,7 +43,8 @@ constexpr std::size_t FileSize = 10u * 1024 * 1024;
 std::string readWhole(const std::string &path)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
+    struct stat info
+    { };
     if (fd < 0 || fstat(fd, &info) != 0)
         fail("cannot open " + path);
     std::string content(static_cast<std::size_t>(info.st_size), '\0');
@@ -83,7 +84,8 @@ std::string makeContent()
     content.reserve(FileSize);
     char head[128];
     for (int i = 1; i <= OtherSections; ++i) {
-        const int n = std::snprintf(head, sizeof head, "[Window%06d]\nLeft=%d\nTop=%d\nState=normal\nNote=", i,
+        const int n = std::snprintf(head, sizeof head,
+                                    "[Window%06d]\nLeft=%d\nTop=%d\nState=normal\nNote=", i,
                                     (i * 37) % 1600, (i * 91) % 1200);
         std::string section(head, std::size_t(n));
         section.append(perSection + (std::size_t(i) <= longer) - section.size() - 1, 'x');

@@ -68,14 +68,16 @@ Reply<T> own(T *reply)
 
 xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
 {
-    auto reply = own(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr));
+    auto reply =
+            own(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr));
     return reply ? reply->atom : XCB_ATOM_NONE;
 }
 
 std::optional<uint32_t> cardinalProperty(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property,
                                          xcb_atom_t type)
 {
-    auto reply = own(xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 1), nullptr));
+    auto reply = own(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 1), nullptr));
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
         return std::nullopt;
     return *static_cast<uint32_t *>(xcb_get_property_value(reply.get()));
@@ -89,7 +91,9 @@ xcb_generic_event_t *nextEvent(xcb_connection_t *c, Clock::time_point deadline)
             return event;
         if (xcb_connection_has_error(c))
             fail("lost the X connection");
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                        .count();
         if (left <= 0)
             return nullptr;
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
@@ -99,7 +103,8 @@ xcb_generic_event_t *nextEvent(xcb_connection_t *c, Clock::time_point deadline)
 
 // The root-relative position of the top-level ancestor of w (the frame the
 // window manager put around it), or of w itself when it is not reparented.
-std::optional<std::pair<int, int>> framePosition(xcb_connection_t *c, xcb_window_t root, xcb_window_t w)
+std::optional<std::pair<int, int>> framePosition(xcb_connection_t *c, xcb_window_t root,
+                                                 xcb_window_t w)
 {
     for (int depth = 0; depth < 16; ++depth) {
         auto tree = own(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
@@ -131,7 +136,8 @@ struct Coverage
             remaining = long(width) * height;
         }
         const int x1 = std::max(0, int(area.x)), y1 = std::max(0, int(area.y));
-        const int x2 = std::min(width, area.x + area.width), y2 = std::min(height, area.y + area.height);
+        const int x2 = std::min(width, area.x + area.width),
+                  y2 = std::min(height, area.y + area.height);
         for (int y = y1; y < y2; ++y)
             for (int x = x1; x < x2; ++x) {
                 std::vector<bool>::reference bit = drawn[std::size_t(y) * width + x];
@@ -226,7 +232,8 @@ int run(const Options &options)
     if (xcb_connection_has_error(c))
         fail("cannot connect to the X display");
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    auto damageVersion = own(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
+    auto damageVersion =
+            own(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
     if (!damageVersion)
         fail("the X server has no DAMAGE extension");
     const xcb_query_extension_reply_t *damageExt = xcb_get_extension_data(c, &xcb_damage_id);
@@ -236,7 +243,7 @@ int run(const Options &options)
     // Watch the root for new top-level windows before the program exists.
     const uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     if (auto error = own(xcb_request_check(
-            c, xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &rootMask))))
+                c, xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &rootMask))))
         fail("cannot watch the root window");
 
     const auto start = Clock::now();
@@ -251,7 +258,7 @@ int run(const Options &options)
 
     const auto deadline = start + std::chrono::milliseconds(long(options.timeoutSeconds * 1000));
     std::map<xcb_window_t, Coverage> watched; // every new top-level and its drawn area
-    xcb_window_t target = XCB_WINDOW_NONE;     // the program's mapped window
+    xcb_window_t target = XCB_WINDOW_NONE;    // the program's mapped window
     std::optional<double> mapMs, paintMs, settleMs;
     std::optional<std::pair<int, int>> mappedAt, lastPosition;
     auto lastActivity = Clock::now();
@@ -324,7 +331,9 @@ int run(const Options &options)
         const bool exited = waitpid(pid, &status, WNOHANG) == pid;
         std::fprintf(stderr, "startup-probe: %s before the window was %s\n",
                      exited ? "the program ended" : "timed out",
-                     !mapMs ? "mapped" : !paintMs ? "painted" : "moved into place");
+                     !mapMs             ? "mapped"
+                             : !paintMs ? "painted"
+                                        : "moved into place");
     }
     if (!settleMs)
         settleMs = paintMs;
@@ -333,7 +342,8 @@ int run(const Options &options)
     const auto quietFor = std::chrono::milliseconds(300);
     const auto quietDeadline = Clock::now() + std::chrono::seconds(5);
     while (ok && Clock::now() - lastActivity < quietFor && Clock::now() < quietDeadline) {
-        if (xcb_generic_event_t *event = nextEvent(c, std::min(quietDeadline, lastActivity + quietFor))) {
+        if (xcb_generic_event_t *event =
+                    nextEvent(c, std::min(quietDeadline, lastActivity + quietFor))) {
             handle(event);
             std::free(event);
         }
@@ -342,7 +352,8 @@ int run(const Options &options)
     std::optional<ProcessTimes> idle;
     if (ok && options.idleSeconds > 0) {
         const ProcessTimes before = readProcessTimes(pid);
-        const auto idleEnd = Clock::now() + std::chrono::milliseconds(long(options.idleSeconds * 1000));
+        const auto idleEnd =
+                Clock::now() + std::chrono::milliseconds(long(options.idleSeconds * 1000));
         while (xcb_generic_event_t *event = nextEvent(c, idleEnd)) {
             handle(event);
             std::free(event);
@@ -371,11 +382,11 @@ int run(const Options &options)
     if (!ok)
         return 1;
 
-    std::printf("map_ms=%.2f paint_ms=%.2f settle_ms=%.2f maxrss_kb=%ld", *mapMs, *paintMs, *settleMs,
-                usage.ru_maxrss);
+    std::printf("map_ms=%.2f paint_ms=%.2f settle_ms=%.2f maxrss_kb=%ld", *mapMs, *paintMs,
+                *settleMs, usage.ru_maxrss);
     if (idle)
-        std::printf(" idle_ticks=%lld idle_wakeups=%lld idle_preempted=%lld", idle->ticks, idle->voluntary,
-                    idle->involuntary);
+        std::printf(" idle_ticks=%lld idle_wakeups=%lld idle_preempted=%lld", idle->ticks,
+                    idle->voluntary, idle->involuntary);
     if (lastPosition)
         std::printf(" x=%d y=%d", lastPosition->first, lastPosition->second);
     std::printf("\n");
@@ -384,8 +395,10 @@ int run(const Options &options)
 
 [[noreturn]] void usage()
 {
-    std::fprintf(stderr, "usage: startup-probe wait-wm [--timeout S]\n"
-                         "       startup-probe run [--expect-move] [--idle S] [--timeout S] -- PROGRAM [ARGS...]\n");
+    std::fprintf(stderr,
+                 "usage: startup-probe wait-wm [--timeout S]\n"
+                 "       startup-probe run [--expect-move] [--idle S] [--timeout S] -- PROGRAM "
+                 "[ARGS...]\n");
     std::exit(2);
 }
 

@@ -56,16 +56,16 @@
 
 namespace {
 
-[[noreturn]] void violated(const char* what, int line)
+[[noreturn]] void violated(const char *what, int line)
 {
     std::fprintf(stderr, "fuzz_profile.cpp:%d: property violated: %s\n", line, what);
     std::abort();
 }
 
-#define CHECK(condition)                      \
-    do {                                      \
-        if (!(condition))                     \
-            violated(#condition, __LINE__);   \
+#define CHECK(condition)                                                                           \
+    do {                                                                                           \
+        if (!(condition))                                                                          \
+            violated(#condition, __LINE__);                                                        \
     } while (0)
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
@@ -198,8 +198,8 @@ std::string_view lineEnding(std::string_view line)
 
 // The value read through ProfileStringReader, the content fed in pieces of
 // the given sizes (cycled), stopping as soon as the reader has its answer.
-std::string readInPieces(std::string_view content, std::string_view section,
-                         std::string_view key, std::string_view sizes)
+std::string readInPieces(std::string_view content, std::string_view section, std::string_view key,
+                         std::string_view sizes)
 {
     ProfileStringReader reader(section, key);
     for (std::size_t i = 0; !content.empty(); ++i) {
@@ -215,27 +215,25 @@ std::string readInPieces(std::string_view content, std::string_view section,
 std::string_view newLineEnding(std::string_view content)
 {
     const auto newline = content.find('\n');
-    return newline != std::string_view::npos && newline > 0 && content[newline - 1] == '\r'
-        ? "\r\n"
-        : "\n";
+    return newline != std::string_view::npos && newline > 0 && content[newline - 1] == '\r' ? "\r\n"
+                                                                                            : "\n";
 }
 
 bool canRoundTrip(std::string_view section, std::string_view key, std::string_view value)
 {
     const bool sectionOk = section.find_first_of("]\n") == std::string_view::npos;
-    const bool keyOk = key.find_first_of("=\n") == std::string_view::npos
-        && !key.starts_with(";") && !key.starts_with("[");
+    const bool keyOk = key.find_first_of("=\n") == std::string_view::npos && !key.starts_with(";")
+            && !key.starts_with("[");
     const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
-        && value.back() == value.front();
+            && value.back() == value.front();
     const bool valueOk = value.find('\n') == std::string_view::npos && !value.ends_with("\r")
-        && trimmed(value) == value && !quoted && value.size() <= kMaxProfileValueLength;
+            && trimmed(value) == value && !quoted && value.size() <= kMaxProfileValueLength;
     return sectionOk && keyOk && valueOk;
 }
 
 // Property 3 (see the top of the file). `section` and `key` are trimmed.
 void checkOnlyTheKeyChanged(std::string_view before, std::string_view after,
-                            std::string_view section, std::string_view key,
-                            std::string_view value)
+                            std::string_view section, std::string_view key, std::string_view value)
 {
     const std::string_view ending = newLineEnding(before);
     if (before.starts_with(kBom)) {
@@ -297,7 +295,7 @@ void checkOnlyTheKeyChanged(std::string_view before, std::string_view after,
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
     const std::string section = input.ConsumeRandomLengthString(256);

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make                        # toolchain
+  clang-format                          # the code style check (make format-check)
   qt6-base-dev libgl-dev                # Qt 6 Widgets and Qt Test
   fonts-dejavu-core                     # a plain sans font for the captions
   xvfb xauth openbox                    # a real X server and window manager for tests

@@ -47,8 +47,9 @@ constexpr int DefaultPosition = 100;
 std::string settingsPath()
 {
     const QString exe = TApplication::ExeName();
-    return QFile::encodeName(exe.left(exe.lastIndexOf(QLatin1Char('/')) + 1) + QLatin1String(SettingsFileName))
-        .toStdString();
+    return QFile::encodeName(exe.left(exe.lastIndexOf(QLatin1Char('/')) + 1)
+                             + QLatin1String(SettingsFileName))
+            .toStdString();
 }
 
 struct Row
@@ -64,22 +65,26 @@ struct Row
 // The two red rows' handlers are crossed on purpose: the hearts picture
 // collapses the window, the diamonds picture resets the deck.
 const Row Rows[] = {
-    {&TForm1::Panel1, &TForm1::Bevel1, &TForm1::Image1, ":/hearts.bmp", "Свернуть", &TForm1::Image2Click},
-    {&TForm1::Panel2, &TForm1::Bevel2, &TForm1::Image2, ":/diamonds.bmp", "Сброс", &TForm1::Image1Click},
-    {&TForm1::Panel3, &TForm1::Bevel3, &TForm1::Image3, ":/clubs.bmp", "Поверх окон", &TForm1::Image3Click},
-    {&TForm1::Panel4, &TForm1::Bevel4, &TForm1::Image4, ":/spades.bmp", "Выход", &TForm1::Image4Click},
+        {&TForm1::Panel1, &TForm1::Bevel1, &TForm1::Image1, ":/hearts.bmp", "Свернуть",
+         &TForm1::Image2Click},
+        {&TForm1::Panel2, &TForm1::Bevel2, &TForm1::Image2, ":/diamonds.bmp", "Сброс",
+         &TForm1::Image1Click},
+        {&TForm1::Panel3, &TForm1::Bevel3, &TForm1::Image3, ":/clubs.bmp", "Поверх окон",
+         &TForm1::Image3Click},
+        {&TForm1::Panel4, &TForm1::Bevel4, &TForm1::Image4, ":/spades.bmp", "Выход",
+         &TForm1::Image4Click},
 };
 
 // Card buttons in reading order: row r, column c is number 8 * (r - 1) + c.
 TButton *TForm1::*const Cards[] = {
-    &TForm1::Button1,  &TForm1::Button2,  &TForm1::Button3,  &TForm1::Button4,
-    &TForm1::Button5,  &TForm1::Button6,  &TForm1::Button7,  &TForm1::Button8,
-    &TForm1::Button9,  &TForm1::Button10, &TForm1::Button11, &TForm1::Button12,
-    &TForm1::Button13, &TForm1::Button14, &TForm1::Button15, &TForm1::Button16,
-    &TForm1::Button17, &TForm1::Button18, &TForm1::Button19, &TForm1::Button20,
-    &TForm1::Button21, &TForm1::Button22, &TForm1::Button23, &TForm1::Button24,
-    &TForm1::Button25, &TForm1::Button26, &TForm1::Button27, &TForm1::Button28,
-    &TForm1::Button29, &TForm1::Button30, &TForm1::Button31, &TForm1::Button32,
+        &TForm1::Button1,  &TForm1::Button2,  &TForm1::Button3,  &TForm1::Button4,
+        &TForm1::Button5,  &TForm1::Button6,  &TForm1::Button7,  &TForm1::Button8,
+        &TForm1::Button9,  &TForm1::Button10, &TForm1::Button11, &TForm1::Button12,
+        &TForm1::Button13, &TForm1::Button14, &TForm1::Button15, &TForm1::Button16,
+        &TForm1::Button17, &TForm1::Button18, &TForm1::Button19, &TForm1::Button20,
+        &TForm1::Button21, &TForm1::Button22, &TForm1::Button23, &TForm1::Button24,
+        &TForm1::Button25, &TForm1::Button26, &TForm1::Button27, &TForm1::Button28,
+        &TForm1::Button29, &TForm1::Button30, &TForm1::Button31, &TForm1::Button32,
 };
 
 // One of the program's own pictures. Naming the format sends Qt straight to
@@ -102,7 +107,8 @@ QFont plainFont(int pixelSize, bool bold = false)
     static const QStringList families = [] {
         const QStringList installed = QFontDatabase::families();
         QStringList chosen;
-        for (const QString &family : {QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")}) {
+        for (const QString &family :
+             {QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")}) {
             if (installed.contains(family))
                 chosen << family;
         }
@@ -160,13 +166,15 @@ TForm1::TForm1(QWidget *parent)
         TImage *image = makeControl<TImage>(panel, QStringLiteral("Image") + number, ImageRect);
         image->SetPicture(readPicture(row.picture));
         image->Hint = QString::fromUtf8(row.hint);
-        image->OnClick = [this, handler = row.onPictureClick](TObject *sender) { (this->*handler)(sender); };
+        image->OnClick = [this, handler = row.onPictureClick](TObject *sender) {
+            (this->*handler)(sender);
+        };
         this->*row.image = image;
 
         for (int c = 0; c < CardsPerRow; ++c, ++cardIndex) {
             TButton *card = makeControl<TButton>(
-                panel, QStringLiteral("Button") + QString::number(cardIndex + 1),
-                QRect(QPoint(CardLeft + c * CardPitch, CardTop), CardSize));
+                    panel, QStringLiteral("Button") + QString::number(cardIndex + 1),
+                    QRect(QPoint(CardLeft + c * CardPitch, CardTop), CardSize));
             card->setText(QString::fromLatin1(Ranks[c]));
             card->setFont(cardFont);
             card->OnClick = [this](TObject *sender) { Button1Click(sender); };

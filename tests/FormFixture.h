@@ -45,7 +45,8 @@ inline std::unique_ptr<TForm1> activeForm()
 
 // Types a key into the window the way the window system delivers it: to
 // whatever holds the keyboard focus.
-inline void typeKey(const TForm1 &form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+inline void typeKey(const TForm1 &form, Qt::Key key,
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QTest::keyClick(form.windowHandle(), key, modifiers);
 }

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     if (argc != 3) {
         std::fprintf(stderr, "usage: killsave_saver <settings file> <first value>\n");
@@ -31,7 +31,7 @@ int main(int argc, char** argv)
             ini.WriteInteger("POS", "Left", n);
             ini.WriteInteger("POS", "Top", -n);
         }
-    } catch (const EIniFileException& error) {
+    } catch (const EIniFileException &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }

@@ -16,12 +16,18 @@ void ApplicationTest::titleFromExecutable_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::newRow("plain") << "/opt/cards/Tarnvel" << "Tarnvel";
-    QTest::newRow("upper case") << "/opt/cards/TARNVEL" << "Tarnvel";
-    QTest::newRow("lower case first letter kept") << "/opt/cards/tarnvel" << "tarnvel";
-    QTest::newRow("cut at the first dot") << "/opt/cards/TarnVel.v2.bin" << "Tarnvel";
-    QTest::newRow("dots in the folder do not count") << "/opt/my.cards/Tarnvel" << "Tarnvel";
-    QTest::newRow("one letter") << "/opt/T" << "T";
+    QTest::newRow("plain") << "/opt/cards/Tarnvel"
+                           << "Tarnvel";
+    QTest::newRow("upper case") << "/opt/cards/TARNVEL"
+                                << "Tarnvel";
+    QTest::newRow("lower case first letter kept") << "/opt/cards/tarnvel"
+                                                  << "tarnvel";
+    QTest::newRow("cut at the first dot") << "/opt/cards/TarnVel.v2.bin"
+                                          << "Tarnvel";
+    QTest::newRow("dots in the folder do not count") << "/opt/my.cards/Tarnvel"
+                                                     << "Tarnvel";
+    QTest::newRow("one letter") << "/opt/T"
+                                << "T";
 }
 
 void ApplicationTest::titleFromExecutable()

@@ -84,7 +84,8 @@ void CardBoardTest::tabWrapsAndSkipsPlayedCards()
     for (int n : played)
         card(*form, n)->setEnabled(false);
     card(*form, from)->setFocus();
-    typeKey(*form, backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    typeKey(*form, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+            backwards ? Qt::ShiftModifier : Qt::NoModifier);
     QCOMPARE(QApplication::focusWidget(), card(*form, to));
 }
 
@@ -100,15 +101,22 @@ void CardBoardTest::arrowsStayInTheRow_data()
     QTest::newRow("down is right") << 2 << int(Qt::Key_Down) << none << QList<int>{} << 3;
     QTest::newRow("left") << 3 << int(Qt::Key_Left) << none << QList<int>{} << 2;
     QTest::newRow("up is left") << 3 << int(Qt::Key_Up) << none << QList<int>{} << 2;
-    QTest::newRow("right wraps to the ace") << 16 << int(Qt::Key_Right) << none << QList<int>{} << 9;
-    QTest::newRow("left wraps to the seven") << 25 << int(Qt::Key_Left) << none << QList<int>{} << 32;
-    QTest::newRow("skips played cards") << 17 << int(Qt::Key_Right) << none << QList<int>{18, 19} << 20;
+    QTest::newRow("right wraps to the ace")
+            << 16 << int(Qt::Key_Right) << none << QList<int>{} << 9;
+    QTest::newRow("left wraps to the seven")
+            << 25 << int(Qt::Key_Left) << none << QList<int>{} << 32;
+    QTest::newRow("skips played cards")
+            << 17 << int(Qt::Key_Right) << none << QList<int>{18, 19} << 20;
     QTest::newRow("wrap skips played") << 8 << int(Qt::Key_Right) << none << QList<int>{1, 2} << 3;
-    QTest::newRow("alone in its row") << 5 << int(Qt::Key_Right) << none << QList<int>{1, 2, 3, 4, 6, 7, 8} << 5;
-    QTest::newRow("nothing with alt") << 2 << int(Qt::Key_Right) << int(Qt::AltModifier) << QList<int>{} << 2;
-    QTest::newRow("shift still moves") << 2 << int(Qt::Key_Right) << int(Qt::ShiftModifier) << QList<int>{} << 3;
+    QTest::newRow("alone in its row")
+            << 5 << int(Qt::Key_Right) << none << QList<int>{1, 2, 3, 4, 6, 7, 8} << 5;
+    QTest::newRow("nothing with alt")
+            << 2 << int(Qt::Key_Right) << int(Qt::AltModifier) << QList<int>{} << 2;
+    QTest::newRow("shift still moves")
+            << 2 << int(Qt::Key_Right) << int(Qt::ShiftModifier) << QList<int>{} << 3;
     QTest::newRow("from a played card") << 4 << int(Qt::Key_Right) << none << QList<int>{4, 5} << 6;
-    QTest::newRow("back from a played card") << 9 << int(Qt::Key_Left) << none << QList<int>{9} << 16;
+    QTest::newRow("back from a played card")
+            << 9 << int(Qt::Key_Left) << none << QList<int>{9} << 16;
 }
 
 void CardBoardTest::arrowsStayInTheRow()

@@ -12,7 +12,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
+QByteArray readAll(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -20,7 +20,7 @@ QByteArray readAll(const QString& path)
     return file.readAll();
 }
 
-void writeAll(const QString& path, const QByteArray& bytes)
+void writeAll(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -127,13 +127,15 @@ void TestIniFile::eachCallGoesToTheFile()
 
 void TestIniFile::otherContentIsKept()
 {
-    const QByteArray before = "\xEF\xBB\xBF; settings\r\n[Other]\r\nLeft=1\r\n\r\n[pos]\r\n top = 5 \r\n[Tail]\r\nz";
+    const QByteArray before =
+            "\xEF\xBB\xBF; settings\r\n[Other]\r\nLeft=1\r\n\r\n[pos]\r\n top = 5 \r\n[Tail]\r\nz";
     writeAll(m_path, before);
     TIniFile ini(m_path.toStdString());
     ini.WriteInteger("POS", "Left", 10);
     ini.WriteInteger("POS", "Top", 20);
     QCOMPARE(readAll(m_path),
-             QByteArray("\xEF\xBB\xBF; settings\r\n[Other]\r\nLeft=1\r\n\r\n[pos]\r\n top =20\r\nLeft=10\r\n[Tail]\r\nz"));
+             QByteArray("\xEF\xBB\xBF; settings\r\n[Other]\r\nLeft=1\r\n\r\n[pos]\r\n top "
+                        "=20\r\nLeft=10\r\n[Tail]\r\nz"));
 }
 
 // A folder where the file should be cannot be written: the error names the
@@ -146,7 +148,7 @@ void TestIniFile::directoryInPlaceOfFileFails()
     try {
         ini.WriteInteger("POS", "Left", 1);
         QFAIL("no exception");
-    } catch (const EIniFileException& error) {
+    } catch (const EIniFileException &error) {
         QCOMPARE(QString::fromStdString(error.what()), "Unable to write to " + m_path);
     }
     QVERIFY(QFileInfo(m_path).isDir());
@@ -169,7 +171,8 @@ void TestIniFile::permissionsAreKept()
     writeAll(m_path, "[POS]\nLeft=1\n");
     QVERIFY(::chmod(QFile::encodeName(m_path).constData(), 0640) == 0);
     TIniFile(m_path.toStdString()).WriteInteger("POS", "Left", 2);
-    struct stat info {};
+    struct stat info
+    { };
     QVERIFY(::stat(QFile::encodeName(m_path).constData(), &info) == 0);
     QCOMPARE(info.st_mode & 07777, mode_t(0640));
     QCOMPARE(readAll(m_path), QByteArray("[POS]\nLeft=2\n"));
@@ -182,7 +185,8 @@ void TestIniFile::newFileFollowsUmask()
     const mode_t oldMask = ::umask(022);
     TIniFile(m_path.toStdString()).WriteInteger("POS", "Left", 2);
     ::umask(oldMask);
-    struct stat info {};
+    struct stat info
+    { };
     QVERIFY(::stat(QFile::encodeName(m_path).constData(), &info) == 0);
     QCOMPARE(info.st_mode & 07777, mode_t(0644));
 }

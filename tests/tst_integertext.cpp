@@ -34,12 +34,16 @@ void TestIntegerText::parse_data()
 
     // Hexadecimal is a 32-bit pattern; more than 8 significant digits fail.
     QTest::newRow("$FFFFFFFF is -1") << QByteArray("$FFFFFFFF") << std::optional<int32_t>(-1);
-    QTest::newRow("$80000000 is min") << QByteArray("$80000000") << std::optional<int32_t>(INT32_MIN);
-    QTest::newRow("$7FFFFFFF is max") << QByteArray("$7FFFFFFF") << std::optional<int32_t>(INT32_MAX);
+    QTest::newRow("$80000000 is min")
+            << QByteArray("$80000000") << std::optional<int32_t>(INT32_MIN);
+    QTest::newRow("$7FFFFFFF is max")
+            << QByteArray("$7FFFFFFF") << std::optional<int32_t>(INT32_MAX);
     QTest::newRow("9 significant digits") << QByteArray("$100000000") << fails;
     QTest::newRow("9 digits after 0x") << QByteArray("0x123456789") << fails;
-    QTest::newRow("leading zeros do not count") << QByteArray("$000000001") << std::optional<int32_t>(1);
-    QTest::newRow("many zeros then 8 digits") << QByteArray("0x0000000000FFFFFFFF") << std::optional<int32_t>(-1);
+    QTest::newRow("leading zeros do not count")
+            << QByteArray("$000000001") << std::optional<int32_t>(1);
+    QTest::newRow("many zeros then 8 digits")
+            << QByteArray("0x0000000000FFFFFFFF") << std::optional<int32_t>(-1);
     QTest::newRow("zeros only") << QByteArray("$0000") << std::optional<int32_t>(0);
     QTest::newRow("non-hex digit") << QByteArray("$12G") << fails;
 
@@ -54,7 +58,8 @@ void TestIntegerText::parse_data()
     QTest::newRow("max + 1") << QByteArray("2147483648") << fails;
     QTest::newRow("min - 1") << QByteArray("-2147483649") << fails;
     QTest::newRow("far beyond int64") << QByteArray("99999999999999999999999") << fails;
-    QTest::newRow("zeros before max") << QByteArray("0002147483647") << std::optional<int32_t>(INT32_MAX);
+    QTest::newRow("zeros before max")
+            << QByteArray("0002147483647") << std::optional<int32_t>(INT32_MAX);
 
     // Blanks: leading spaces only.
     QTest::newRow("leading spaces") << QByteArray("   5") << std::optional<int32_t>(5);
@@ -81,14 +86,18 @@ void TestIntegerText::parse_data()
     QTest::newRow("letters") << QByteArray("abc") << fails;
     QTest::newRow("trailing letters") << QByteArray("12abc") << fails;
     QTest::newRow("decimal point") << QByteArray("1.5") << fails;
-    QTest::newRow("embedded NUL") << QByteArray("12\0" "3", 4) << fails;
+    QTest::newRow("embedded NUL") << QByteArray("12\0"
+                                                "3",
+                                                4)
+                                  << fails;
 }
 
 void TestIntegerText::parse()
 {
     QFETCH(QByteArray, text);
     QFETCH(std::optional<int32_t>, expected);
-    const std::optional<int32_t> actual = parseInteger(std::string_view(text.constData(), text.size()));
+    const std::optional<int32_t> actual =
+            parseInteger(std::string_view(text.constData(), text.size()));
     QCOMPARE(actual.has_value(), expected.has_value());
     if (expected)
         QCOMPARE(*actual, *expected);

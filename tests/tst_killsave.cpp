@@ -32,14 +32,19 @@ QByteArray settingsWith(qint64 left, qint64 top)
            "Count=3\r\n"
            "\r\n"
            "[POS]\r\n"
-           "Left=" + QByteArray::number(left) + "\r\n"
-           "Top=" + QByteArray::number(top) + "\r\n"
-           "; after the position\r\n"
-           "[Tail]\r\n"
-           "z=1";
+           "Left="
+            + QByteArray::number(left)
+            + "\r\n"
+              "Top="
+            + QByteArray::number(top)
+            + "\r\n"
+              "; after the position\r\n"
+              "[Tail]\r\n"
+              "z=1";
 }
 
-struct Position {
+struct Position
+{
     qint64 left = 0;
     qint64 top = 0;
 };
@@ -60,7 +65,7 @@ int roundsToRun()
     return ok && rounds > 0 ? rounds : 300;
 }
 
-QByteArray readAll(const QString& path)
+QByteArray readAll(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -124,11 +129,15 @@ void TestKillSave::fileIsAlwaysOldOrNewWhole()
         const QRegularExpressionMatch match = position.match(QString::fromLatin1(content));
         const Position found{match.captured(1).toLongLong(), match.captured(2).toLongLong()};
         const QByteArray context = "round " + QByteArray::number(round) + ", file:\n" + content;
-        QVERIFY2(match.hasMatch() && content == settingsWith(found.left, found.top), context.constData());
+        QVERIFY2(match.hasMatch() && content == settingsWith(found.left, found.top),
+                 context.constData());
         QVERIFY2(canFollow(first, found),
                  qPrintable(QString("round %1: (%2, %3) cannot follow (%4, %5)")
-                                .arg(round).arg(found.left).arg(found.top)
-                                .arg(current.left).arg(current.top)));
+                                    .arg(round)
+                                    .arg(found.left)
+                                    .arg(found.top)
+                                    .arg(current.left)
+                                    .arg(current.top)));
         if (found.top != -found.left)
             ++halfSaved;
         current = found;
@@ -145,12 +154,13 @@ void TestKillSave::fileIsAlwaysOldOrNewWhole()
         QStringList others = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
         others.removeOne("Tarnvel.ini");
         QVERIFY2(others.size() <= 1, qPrintable("left behind: " + others.join(", ")));
-        for (const QString& name : others) {
+        for (const QString &name : others) {
             QVERIFY2(temporaryName.match(name).hasMatch(), qPrintable(name));
             const QByteArray leftover = readAll(dir.filePath(name));
             const QRegularExpressionMatch inside = position.match(QString::fromLatin1(leftover));
             QVERIFY2(inside.hasMatch()
-                         && leftover == settingsWith(inside.captured(1).toLongLong(),
+                             && leftover
+                                     == settingsWith(inside.captured(1).toLongLong(),
                                                      inside.captured(2).toLongLong()),
                      qPrintable(name + ":\n" + leftover));
             QVERIFY(QFile::remove(dir.filePath(name)));

@@ -53,13 +53,15 @@ void LayoutTest::control_data()
         const QString panel = QStringLiteral("Panel%1").arg(r);
         const int top = (r - 1) * 56;
         QTest::addRow("%s panel", suits[r - 1]) << panel << "Form1" << QRect(0, top, 312, 49) << "";
-        QTest::addRow("%s frame", suits[r - 1]) << QStringLiteral("Bevel%1").arg(r) << panel << QRect(8, 8, 33, 33) << "";
-        QTest::addRow("%s picture", suits[r - 1]) << QStringLiteral("Image%1").arg(r) << panel << QRect(10, 11, 29, 27) << "";
+        QTest::addRow("%s frame", suits[r - 1])
+                << QStringLiteral("Bevel%1").arg(r) << panel << QRect(8, 8, 33, 33) << "";
+        QTest::addRow("%s picture", suits[r - 1])
+                << QStringLiteral("Image%1").arg(r) << panel << QRect(10, 11, 29, 27) << "";
         for (int c = 1; c <= 8; ++c) {
             const int number = 8 * (r - 1) + c;
             QTest::addRow("%s %s", suits[r - 1], ranks[c - 1])
-                << QStringLiteral("Button%1").arg(number) << panel << QRect(lefts[c - 1], 10, 29, 28)
-                << QString::fromLatin1(ranks[c - 1]);
+                    << QStringLiteral("Button%1").arg(number) << panel
+                    << QRect(lefts[c - 1], 10, 29, 28) << QString::fromLatin1(ranks[c - 1]);
         }
     }
 }

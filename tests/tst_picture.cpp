@@ -9,7 +9,8 @@ namespace {
 
 void sendMouse(QWidget *target, QEvent::Type type, Qt::MouseButton button, QPoint at = {5, 5})
 {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
     QApplication::sendEvent(target, &event);
 }
@@ -96,10 +97,18 @@ void PictureTest::whatCountsAsAClick()
     diamonds->OnClick = [&count](TObject *) { ++count; };
     for (QChar step : steps) {
         switch (step.toLatin1()) {
-        case 'p': sendMouse(diamonds, QEvent::MouseButtonPress, Qt::LeftButton); break;
-        case 'r': sendMouse(diamonds, QEvent::MouseButtonRelease, Qt::LeftButton); break;
-        case 'd': sendMouse(diamonds, QEvent::MouseButtonDblClick, Qt::LeftButton); break;
-        case 'o': sendMouse(diamonds, QEvent::MouseButtonRelease, Qt::LeftButton, {100, 5}); break;
+        case 'p':
+            sendMouse(diamonds, QEvent::MouseButtonPress, Qt::LeftButton);
+            break;
+        case 'r':
+            sendMouse(diamonds, QEvent::MouseButtonRelease, Qt::LeftButton);
+            break;
+        case 'd':
+            sendMouse(diamonds, QEvent::MouseButtonDblClick, Qt::LeftButton);
+            break;
+        case 'o':
+            sendMouse(diamonds, QEvent::MouseButtonRelease, Qt::LeftButton, {100, 5});
+            break;
         case 'R':
             sendMouse(diamonds, QEvent::MouseButtonPress, Qt::RightButton);
             sendMouse(diamonds, QEvent::MouseButtonRelease, Qt::RightButton);
@@ -136,7 +145,8 @@ void PictureTest::hintComesAfterAPauseAndGoes()
     HintClock hintClock;
     QTest::mouseMove(picture(*form, 3));
     QTRY_VERIFY_WITH_TIMEOUT(hintShown(QStringLiteral("Поверх окон")), 2000);
-    QVERIFY2(hintClock.shownAt >= TImage::HintPauseMs, qPrintable(QString::number(hintClock.shownAt)));
+    QVERIFY2(hintClock.shownAt >= TImage::HintPauseMs,
+             qPrintable(QString::number(hintClock.shownAt)));
 
     // Just below the pointer.
     const QPoint pointer = picture(*form, 3)->mapToGlobal(picture(*form, 3)->rect().center());

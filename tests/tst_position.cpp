@@ -91,7 +91,8 @@ void PositionTest::firstActivationRestoresPosition_data()
     QTest::addColumn<QPoint>("position");
     QTest::newRow("no file") << QByteArray() << QPoint(100, 100);
     QTest::newRow("saved") << QByteArray("[POS]\nLeft=250\nTop=40\n") << QPoint(250, 40);
-    QTest::newRow("far off the screen") << QByteArray("[POS]\nLeft=5000\nTop=4000\n") << QPoint(5000, 4000);
+    QTest::newRow("far off the screen")
+            << QByteArray("[POS]\nLeft=5000\nTop=4000\n") << QPoint(5000, 4000);
     QTest::newRow("hexadecimal") << QByteArray("[pos]\nleft=$20\nTOP=0x10\n") << QPoint(32, 16);
     QTest::newRow("not integers") << QByteArray("[POS]\nLeft=12abc\nTop= \n") << QPoint(100, 100);
     QTest::newRow("only one key") << QByteArray("[POS]\nTop=5\n") << QPoint(100, 5);
@@ -147,7 +148,9 @@ void PositionTest::closeKeepsTheRestOfTheFile()
     auto form = activeForm();
     form->move(10, 20);
     QVERIFY(form->close());
-    QCOMPARE(readSettings(), QByteArray("; my notes\r\n[Other]\r\nLeft=1\r\n[pos]\r\ntop =20\r\nColour=red\r\nLeft=10\r\n"));
+    QCOMPARE(readSettings(),
+             QByteArray("; my notes\r\n[Other]\r\nLeft=1\r\n[pos]\r\ntop "
+                        "=20\r\nColour=red\r\nLeft=10\r\n"));
 }
 
 void PositionTest::failedWriteKeepsWindowOpen()

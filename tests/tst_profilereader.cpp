@@ -38,18 +38,18 @@ struct Case
 const std::vector<Case> &cases()
 {
     static const std::vector<Case> all = {
-        {"CRLF", "[POS]\r\nLeft=5\r\nTop=6\r\n", "POS", "Top", "6"},
-        {"BOM", "\xEF\xBB\xBF[POS]\r\nLeft=5\r\n", "POS", "Left", "5"},
-        {"BOM only", "\xEF\xBB\xBF", "POS", "Left", ""},
-        {"unterminated last line keeps its CR", "[POS]\nLeft=5\r", "POS", "Left", "5\r"},
-        {"unterminated last line", "[POS]\nLeft= '7' ", "POS", "Left", "7"},
-        {"empty lines and CR-only lines", "\n\r\n[POS]\n\r\n\nLeft=8\n", "POS", "Left", "8"},
-        {"only the first section", "[POS]\nTop=1\n[pos]\nLeft=2\n", "POS", "Left", ""},
-        {"section ends the search", "[POS]\nTop=1\n[Other]\nLeft=2\n", "POS", "Left", ""},
-        {"first key wins", "[a]\n[POS]\n;Left=0\nLEFT = 3\nLeft=4\n", "pos", "left", "3"},
-        {"header lookalike value", "[POS]\nName=[x]\nLeft=9\n", "POS", "Left", "9"},
-        {"no section", "Left=1\n", "POS", "Left", ""},
-        {"empty", "", "POS", "Left", ""},
+            {"CRLF", "[POS]\r\nLeft=5\r\nTop=6\r\n", "POS", "Top", "6"},
+            {"BOM", "\xEF\xBB\xBF[POS]\r\nLeft=5\r\n", "POS", "Left", "5"},
+            {"BOM only", "\xEF\xBB\xBF", "POS", "Left", ""},
+            {"unterminated last line keeps its CR", "[POS]\nLeft=5\r", "POS", "Left", "5\r"},
+            {"unterminated last line", "[POS]\nLeft= '7' ", "POS", "Left", "7"},
+            {"empty lines and CR-only lines", "\n\r\n[POS]\n\r\n\nLeft=8\n", "POS", "Left", "8"},
+            {"only the first section", "[POS]\nTop=1\n[pos]\nLeft=2\n", "POS", "Left", ""},
+            {"section ends the search", "[POS]\nTop=1\n[Other]\nLeft=2\n", "POS", "Left", ""},
+            {"first key wins", "[a]\n[POS]\n;Left=0\nLEFT = 3\nLeft=4\n", "pos", "left", "3"},
+            {"header lookalike value", "[POS]\nName=[x]\nLeft=9\n", "POS", "Left", "9"},
+            {"no section", "Left=1\n", "POS", "Left", ""},
+            {"empty", "", "POS", "Left", ""},
     };
     return all;
 }
@@ -84,12 +84,15 @@ void TestProfileReader::everyCutPoint()
             const std::string value = readInPieces(c.content, c.section, c.key, {cut});
             if (value != c.expected)
                 QFAIL(qPrintable(QStringLiteral("%1, cut at %2: got \"%3\"")
-                                     .arg(QLatin1String(c.name)).arg(cut).arg(QString::fromStdString(value))));
+                                         .arg(QLatin1String(c.name))
+                                         .arg(cut)
+                                         .arg(QString::fromStdString(value))));
         }
         // Two cuts, so that a piece can be a lone "\r", "\n" or part of the BOM.
         for (std::size_t first = 0; first <= c.content.size(); ++first) {
             for (std::size_t second = first; second <= c.content.size(); ++second)
-                QCOMPARE(readInPieces(c.content, c.section, c.key, {first, second}), std::string(c.expected));
+                QCOMPARE(readInPieces(c.content, c.section, c.key, {first, second}),
+                         std::string(c.expected));
         }
     }
 }
@@ -135,9 +138,11 @@ void TestProfileReader::fileReadInBlocks()
     // the key lines of [POS] landing on every offset within a block in turn.
     std::string others;
     for (int i = 0; others.size() < 300 * 1024; ++i)
-        others += "[Window" + std::to_string(i) + "]\r\nLeft=" + std::to_string(i) + "\r\nTop=-1\r\n";
+        others +=
+                "[Window" + std::to_string(i) + "]\r\nLeft=" + std::to_string(i) + "\r\nTop=-1\r\n";
     for (std::size_t pad = 0; pad < 40; pad += 3) {
-        const std::string content = others + std::string(pad, ';') + "\r\n[POS]\r\nLeft=-1234\r\nTop=$7F\r\n";
+        const std::string content =
+                others + std::string(pad, ';') + "\r\n[POS]\r\nLeft=-1234\r\nTop=$7F\r\n";
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(content.data(), qint64(content.size())), qint64(content.size()));
@@ -148,7 +153,8 @@ void TestProfileReader::fileReadInBlocks()
         QCOMPARE(readProfileFileString(fileName, "pos", "TOP"), std::string("$7F"));
         QCOMPARE(readProfileFileString(fileName, "Window7", "Left"), std::string("7"));
         QCOMPARE(readProfileFileString(fileName, "POS", "Width"), std::string());
-        QCOMPARE(readProfileFileString(fileName, "POS", "Left"), readProfileString(content, "POS", "Left"));
+        QCOMPARE(readProfileFileString(fileName, "POS", "Left"),
+                 readProfileString(content, "POS", "Left"));
     }
 }
 

@@ -6,32 +6,31 @@
 
 namespace {
 
-std::string_view view(const QByteArray& bytes)
+std::string_view view(const QByteArray &bytes)
 {
     return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-QByteArray bytes(const std::string& text)
+QByteArray bytes(const std::string &text)
 {
     return QByteArray::fromStdString(text);
 }
 
 // A file with a leading comment, two sections, comments, blank lines and an
 // unrelated section, as a user might have edited it by hand.
-const QByteArray kHandEdited =
-    "; window position\n"
-    "junk before any section\n"
-    "[Other]\n"
-    "Left=1\n"
-    "\n"
-    "[POS]\n"
-    "Left=10\n"
-    "; Top=5\n"
-    "Top=20\n"
-    "\n"
-    "; trailing comment\n"
-    "[Tail]\n"
-    "x=y\n";
+const QByteArray kHandEdited = "; window position\n"
+                               "junk before any section\n"
+                               "[Other]\n"
+                               "Left=1\n"
+                               "\n"
+                               "[POS]\n"
+                               "Left=10\n"
+                               "; Top=5\n"
+                               "Top=20\n"
+                               "\n"
+                               "; trailing comment\n"
+                               "[Tail]\n"
+                               "x=y\n";
 
 } // namespace
 
@@ -58,59 +57,72 @@ void TestProfileText::read_data()
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("empty file") << QByteArray() << QByteArray("POS") << QByteArray("Left") << QByteArray();
-    QTest::newRow("plain key") << kHandEdited << QByteArray("POS") << QByteArray("Top") << QByteArray("20");
-    QTest::newRow("key of another section") << kHandEdited << QByteArray("Tail") << QByteArray("Left") << QByteArray();
-    QTest::newRow("missing section") << kHandEdited << QByteArray("Nope") << QByteArray("Left") << QByteArray();
-    QTest::newRow("missing key") << kHandEdited << QByteArray("POS") << QByteArray("Width") << QByteArray();
-    QTest::newRow("commented key is skipped") << QByteArray("[POS]\n;Top=5\n  ;Top=6\nTop=7\n")
-                                              << QByteArray("POS") << QByteArray("Top") << QByteArray("7");
-    QTest::newRow("comment only") << QByteArray("[POS]\n;Top=5\n")
-                                  << QByteArray("POS") << QByteArray("Top") << QByteArray();
-    QTest::newRow("keys before any section do not count") << QByteArray("Left=3\n[POS]\n")
-                                                          << QByteArray("POS") << QByteArray("Left") << QByteArray();
-    QTest::newRow("line without = is not a key") << QByteArray("[POS]\nLeft\nLeft=4\n")
-                                                 << QByteArray("POS") << QByteArray("Left") << QByteArray("4");
-    QTest::newRow("empty value") << QByteArray("[POS]\nLeft=\nLeft=4\n")
-                                 << QByteArray("POS") << QByteArray("Left") << QByteArray();
-    QTest::newRow("value holds =") << QByteArray("[POS]\nLeft=a=b\n")
-                                   << QByteArray("POS") << QByteArray("Left") << QByteArray("a=b");
+    QTest::newRow("empty file") << QByteArray() << QByteArray("POS") << QByteArray("Left")
+                                << QByteArray();
+    QTest::newRow("plain key") << kHandEdited << QByteArray("POS") << QByteArray("Top")
+                               << QByteArray("20");
+    QTest::newRow("key of another section")
+            << kHandEdited << QByteArray("Tail") << QByteArray("Left") << QByteArray();
+    QTest::newRow("missing section")
+            << kHandEdited << QByteArray("Nope") << QByteArray("Left") << QByteArray();
+    QTest::newRow("missing key") << kHandEdited << QByteArray("POS") << QByteArray("Width")
+                                 << QByteArray();
+    QTest::newRow("commented key is skipped")
+            << QByteArray("[POS]\n;Top=5\n  ;Top=6\nTop=7\n") << QByteArray("POS")
+            << QByteArray("Top") << QByteArray("7");
+    QTest::newRow("comment only") << QByteArray("[POS]\n;Top=5\n") << QByteArray("POS")
+                                  << QByteArray("Top") << QByteArray();
+    QTest::newRow("keys before any section do not count")
+            << QByteArray("Left=3\n[POS]\n") << QByteArray("POS") << QByteArray("Left")
+            << QByteArray();
+    QTest::newRow("line without = is not a key")
+            << QByteArray("[POS]\nLeft\nLeft=4\n") << QByteArray("POS") << QByteArray("Left")
+            << QByteArray("4");
+    QTest::newRow("empty value") << QByteArray("[POS]\nLeft=\nLeft=4\n") << QByteArray("POS")
+                                 << QByteArray("Left") << QByteArray();
+    QTest::newRow("value holds =") << QByteArray("[POS]\nLeft=a=b\n") << QByteArray("POS")
+                                   << QByteArray("Left") << QByteArray("a=b");
 
     // Letter case and blanks.
-    QTest::newRow("case of names") << QByteArray("[pos]\nLEFT=9\n")
-                                   << QByteArray("POS") << QByteArray("left") << QByteArray("9");
-    QTest::newRow("blanks around names and value") << QByteArray("  [ POS ]  \n \tLeft \t=  9 \t\n")
-                                                   << QByteArray("POS") << QByteArray("Left") << QByteArray("9");
-    QTest::newRow("blanks inside value kept") << QByteArray("[POS]\nLeft= a b \n")
-                                              << QByteArray("POS") << QByteArray("Left") << QByteArray("a b");
-    QTest::newRow("text after ] ignored") << QByteArray("[POS] ; note\nLeft=9\n")
-                                          << QByteArray("POS") << QByteArray("Left") << QByteArray("9");
+    QTest::newRow("case of names") << QByteArray("[pos]\nLEFT=9\n") << QByteArray("POS")
+                                   << QByteArray("left") << QByteArray("9");
+    QTest::newRow("blanks around names and value")
+            << QByteArray("  [ POS ]  \n \tLeft \t=  9 \t\n") << QByteArray("POS")
+            << QByteArray("Left") << QByteArray("9");
+    QTest::newRow("blanks inside value kept")
+            << QByteArray("[POS]\nLeft= a b \n") << QByteArray("POS") << QByteArray("Left")
+            << QByteArray("a b");
+    QTest::newRow("text after ] ignored")
+            << QByteArray("[POS] ; note\nLeft=9\n") << QByteArray("POS") << QByteArray("Left")
+            << QByteArray("9");
 
     // Quotes.
-    QTest::newRow("double quotes") << QByteArray("[POS]\nLeft=\" 9 \"\n")
-                                   << QByteArray("POS") << QByteArray("Left") << QByteArray(" 9 ");
-    QTest::newRow("single quotes") << QByteArray("[POS]\nLeft= '9'\n")
-                                   << QByteArray("POS") << QByteArray("Left") << QByteArray("9");
-    QTest::newRow("mismatched quotes kept") << QByteArray("[POS]\nLeft=\"9'\n")
-                                            << QByteArray("POS") << QByteArray("Left") << QByteArray("\"9'");
-    QTest::newRow("lone quote kept") << QByteArray("[POS]\nLeft=\"\n")
-                                     << QByteArray("POS") << QByteArray("Left") << QByteArray("\"");
+    QTest::newRow("double quotes") << QByteArray("[POS]\nLeft=\" 9 \"\n") << QByteArray("POS")
+                                   << QByteArray("Left") << QByteArray(" 9 ");
+    QTest::newRow("single quotes") << QByteArray("[POS]\nLeft= '9'\n") << QByteArray("POS")
+                                   << QByteArray("Left") << QByteArray("9");
+    QTest::newRow("mismatched quotes kept") << QByteArray("[POS]\nLeft=\"9'\n") << QByteArray("POS")
+                                            << QByteArray("Left") << QByteArray("\"9'");
+    QTest::newRow("lone quote kept") << QByteArray("[POS]\nLeft=\"\n") << QByteArray("POS")
+                                     << QByteArray("Left") << QByteArray("\"");
 
     // First match wins, for sections and keys.
-    QTest::newRow("first key wins") << QByteArray("[POS]\nLeft=1\nleft=2\n")
-                                    << QByteArray("POS") << QByteArray("Left") << QByteArray("1");
-    QTest::newRow("only the first section is searched") << QByteArray("[POS]\nTop=1\n[pos]\nLeft=2\n")
-                                                        << QByteArray("POS") << QByteArray("Left") << QByteArray();
+    QTest::newRow("first key wins") << QByteArray("[POS]\nLeft=1\nleft=2\n") << QByteArray("POS")
+                                    << QByteArray("Left") << QByteArray("1");
+    QTest::newRow("only the first section is searched")
+            << QByteArray("[POS]\nTop=1\n[pos]\nLeft=2\n") << QByteArray("POS")
+            << QByteArray("Left") << QByteArray();
 
     // Line endings and the byte order mark.
-    QTest::newRow("CRLF") << QByteArray("[POS]\r\nLeft=5\r\nTop=6\r\n")
-                          << QByteArray("POS") << QByteArray("Left") << QByteArray("5");
-    QTest::newRow("mixed endings") << QByteArray("[POS]\r\nLeft=5\nTop=6\r\n")
-                                   << QByteArray("POS") << QByteArray("Top") << QByteArray("6");
-    QTest::newRow("no final newline") << QByteArray("[POS]\nLeft=5")
-                                      << QByteArray("POS") << QByteArray("Left") << QByteArray("5");
-    QTest::newRow("BOM before first header") << QByteArray("\xEF\xBB\xBF[POS]\r\nLeft=5\r\n")
-                                             << QByteArray("POS") << QByteArray("Left") << QByteArray("5");
+    QTest::newRow("CRLF") << QByteArray("[POS]\r\nLeft=5\r\nTop=6\r\n") << QByteArray("POS")
+                          << QByteArray("Left") << QByteArray("5");
+    QTest::newRow("mixed endings") << QByteArray("[POS]\r\nLeft=5\nTop=6\r\n") << QByteArray("POS")
+                                   << QByteArray("Top") << QByteArray("6");
+    QTest::newRow("no final newline") << QByteArray("[POS]\nLeft=5") << QByteArray("POS")
+                                      << QByteArray("Left") << QByteArray("5");
+    QTest::newRow("BOM before first header")
+            << QByteArray("\xEF\xBB\xBF[POS]\r\nLeft=5\r\n") << QByteArray("POS")
+            << QByteArray("Left") << QByteArray("5");
 }
 
 void TestProfileText::read()
@@ -138,77 +150,79 @@ void TestProfileText::write_data()
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("new file") << QByteArray() << QByteArray("POS") << QByteArray("Left") << QByteArray("100")
-                              << QByteArray("[POS]\nLeft=100\n");
-    QTest::newRow("second key of a new file") << QByteArray("[POS]\nLeft=100\n")
-                                              << QByteArray("POS") << QByteArray("Top") << QByteArray("-300")
-                                              << QByteArray("[POS]\nLeft=100\nTop=-300\n");
+    QTest::newRow("new file") << QByteArray() << QByteArray("POS") << QByteArray("Left")
+                              << QByteArray("100") << QByteArray("[POS]\nLeft=100\n");
+    QTest::newRow("second key of a new file")
+            << QByteArray("[POS]\nLeft=100\n") << QByteArray("POS") << QByteArray("Top")
+            << QByteArray("-300") << QByteArray("[POS]\nLeft=100\nTop=-300\n");
 
     // Only the value of the matching key changes; comments, blank lines,
     // other sections and the first section's own spelling stay.
     QTest::newRow("existing key, hand-edited file")
-        << kHandEdited << QByteArray("pos") << QByteArray("TOP") << QByteArray("7")
-        << QByteArray(kHandEdited).replace("Top=20", "Top=7");
+            << kHandEdited << QByteArray("pos") << QByteArray("TOP") << QByteArray("7")
+            << QByteArray(kHandEdited).replace("Top=20", "Top=7");
     QTest::newRow("blanks, quotes and name spelling")
-        << QByteArray("[ pos ]\n  lEFT\t= \"10\"  \nTop=2\n") << QByteArray("POS") << QByteArray("Left") << QByteArray("5")
-        << QByteArray("[ pos ]\n  lEFT\t=5\nTop=2\n");
-    QTest::newRow("empty value filled") << QByteArray("[POS]\nLeft=\n")
-                                        << QByteArray("POS") << QByteArray("Left") << QByteArray("5")
-                                        << QByteArray("[POS]\nLeft=5\n");
+            << QByteArray("[ pos ]\n  lEFT\t= \"10\"  \nTop=2\n") << QByteArray("POS")
+            << QByteArray("Left") << QByteArray("5") << QByteArray("[ pos ]\n  lEFT\t=5\nTop=2\n");
+    QTest::newRow("empty value filled")
+            << QByteArray("[POS]\nLeft=\n") << QByteArray("POS") << QByteArray("Left")
+            << QByteArray("5") << QByteArray("[POS]\nLeft=5\n");
     QTest::newRow("first of duplicate keys")
-        << QByteArray("[POS]\nLeft=1\nLeft=2\n[POS]\nLeft=3\n") << QByteArray("POS") << QByteArray("Left") << QByteArray("9")
-        << QByteArray("[POS]\nLeft=9\nLeft=2\n[POS]\nLeft=3\n");
+            << QByteArray("[POS]\nLeft=1\nLeft=2\n[POS]\nLeft=3\n") << QByteArray("POS")
+            << QByteArray("Left") << QByteArray("9")
+            << QByteArray("[POS]\nLeft=9\nLeft=2\n[POS]\nLeft=3\n");
 
     // A new key goes after the section's last key line, before trailing
     // comments and blank lines, and only into the first matching section.
     QTest::newRow("new key in hand-edited file")
-        << kHandEdited << QByteArray("POS") << QByteArray("Width") << QByteArray("3")
-        << QByteArray(kHandEdited).replace("Top=20\n", "Top=20\nWidth=3\n");
+            << kHandEdited << QByteArray("POS") << QByteArray("Width") << QByteArray("3")
+            << QByteArray(kHandEdited).replace("Top=20\n", "Top=20\nWidth=3\n");
     QTest::newRow("new key in first of duplicate sections")
-        << QByteArray("[POS]\nTop=1\n\n[POS]\nLeft=2\n") << QByteArray("POS") << QByteArray("Left") << QByteArray("9")
-        << QByteArray("[POS]\nTop=1\nLeft=9\n\n[POS]\nLeft=2\n");
-    QTest::newRow("new key in empty section") << QByteArray("[POS]\n; nothing yet\n[B]\n")
-                                              << QByteArray("POS") << QByteArray("Left") << QByteArray("1")
-                                              << QByteArray("[POS]\nLeft=1\n; nothing yet\n[B]\n");
-    QTest::newRow("new key after header without newline") << QByteArray("[POS]")
-                                                           << QByteArray("POS") << QByteArray("Left") << QByteArray("1")
-                                                           << QByteArray("[POS]\nLeft=1\n");
-    QTest::newRow("new key after last line without newline") << QByteArray("[POS]\r\nTop=2")
-                                                             << QByteArray("POS") << QByteArray("Left") << QByteArray("1")
-                                                             << QByteArray("[POS]\r\nTop=2\r\nLeft=1\r\n");
+            << QByteArray("[POS]\nTop=1\n\n[POS]\nLeft=2\n") << QByteArray("POS")
+            << QByteArray("Left") << QByteArray("9")
+            << QByteArray("[POS]\nTop=1\nLeft=9\n\n[POS]\nLeft=2\n");
+    QTest::newRow("new key in empty section")
+            << QByteArray("[POS]\n; nothing yet\n[B]\n") << QByteArray("POS") << QByteArray("Left")
+            << QByteArray("1") << QByteArray("[POS]\nLeft=1\n; nothing yet\n[B]\n");
+    QTest::newRow("new key after header without newline")
+            << QByteArray("[POS]") << QByteArray("POS") << QByteArray("Left") << QByteArray("1")
+            << QByteArray("[POS]\nLeft=1\n");
+    QTest::newRow("new key after last line without newline")
+            << QByteArray("[POS]\r\nTop=2") << QByteArray("POS") << QByteArray("Left")
+            << QByteArray("1") << QByteArray("[POS]\r\nTop=2\r\nLeft=1\r\n");
 
     // A new section goes at the end of the file.
-    QTest::newRow("new section") << QByteArray("[A]\nx=1\n\n")
-                                 << QByteArray("POS") << QByteArray("Left") << QByteArray("1")
+    QTest::newRow("new section") << QByteArray("[A]\nx=1\n\n") << QByteArray("POS")
+                                 << QByteArray("Left") << QByteArray("1")
                                  << QByteArray("[A]\nx=1\n\n[POS]\nLeft=1\n");
-    QTest::newRow("new section, no final newline") << QByteArray("[A]\nx=1")
-                                                   << QByteArray("POS") << QByteArray("Left") << QByteArray("1")
-                                                   << QByteArray("[A]\nx=1\n[POS]\nLeft=1\n");
-    QTest::newRow("new section after text only") << QByteArray("; comment")
-                                                 << QByteArray("POS") << QByteArray("Left") << QByteArray("1")
-                                                 << QByteArray("; comment\n[POS]\nLeft=1\n");
+    QTest::newRow("new section, no final newline")
+            << QByteArray("[A]\nx=1") << QByteArray("POS") << QByteArray("Left") << QByteArray("1")
+            << QByteArray("[A]\nx=1\n[POS]\nLeft=1\n");
+    QTest::newRow("new section after text only")
+            << QByteArray("; comment") << QByteArray("POS") << QByteArray("Left") << QByteArray("1")
+            << QByteArray("; comment\n[POS]\nLeft=1\n");
 
     // Line endings follow the file; existing ones are kept.
-    QTest::newRow("CRLF, existing key") << QByteArray("[POS]\r\nLeft=10\r\nTop=20\r\n")
-                                        << QByteArray("POS") << QByteArray("Left") << QByteArray("5")
-                                        << QByteArray("[POS]\r\nLeft=5\r\nTop=20\r\n");
-    QTest::newRow("CRLF, new key") << QByteArray("[POS]\r\nLeft=10\r\n")
-                                   << QByteArray("POS") << QByteArray("Top") << QByteArray("5")
-                                   << QByteArray("[POS]\r\nLeft=10\r\nTop=5\r\n");
-    QTest::newRow("CRLF, new section") << QByteArray("[A]\r\nx=1\r\n")
-                                       << QByteArray("POS") << QByteArray("Top") << QByteArray("5")
-                                       << QByteArray("[A]\r\nx=1\r\n[POS]\r\nTop=5\r\n");
-    QTest::newRow("mixed, existing keys keep theirs") << QByteArray("[POS]\nLeft=1\r\nTop=2\n")
-                                                      << QByteArray("POS") << QByteArray("Left") << QByteArray("3")
-                                                      << QByteArray("[POS]\nLeft=3\r\nTop=2\n");
-    QTest::newRow("last line without newline, existing key") << QByteArray("[POS]\nLeft=10")
-                                                             << QByteArray("POS") << QByteArray("Left") << QByteArray("5")
-                                                             << QByteArray("[POS]\nLeft=5");
-    QTest::newRow("BOM kept, section found") << QByteArray("\xEF\xBB\xBF[POS]\nLeft=1\n")
-                                             << QByteArray("POS") << QByteArray("Left") << QByteArray("2")
-                                             << QByteArray("\xEF\xBB\xBF[POS]\nLeft=2\n");
-    QTest::newRow("BOM only") << QByteArray("\xEF\xBB\xBF")
-                              << QByteArray("POS") << QByteArray("Left") << QByteArray("2")
+    QTest::newRow("CRLF, existing key")
+            << QByteArray("[POS]\r\nLeft=10\r\nTop=20\r\n") << QByteArray("POS")
+            << QByteArray("Left") << QByteArray("5") << QByteArray("[POS]\r\nLeft=5\r\nTop=20\r\n");
+    QTest::newRow("CRLF, new key")
+            << QByteArray("[POS]\r\nLeft=10\r\n") << QByteArray("POS") << QByteArray("Top")
+            << QByteArray("5") << QByteArray("[POS]\r\nLeft=10\r\nTop=5\r\n");
+    QTest::newRow("CRLF, new section")
+            << QByteArray("[A]\r\nx=1\r\n") << QByteArray("POS") << QByteArray("Top")
+            << QByteArray("5") << QByteArray("[A]\r\nx=1\r\n[POS]\r\nTop=5\r\n");
+    QTest::newRow("mixed, existing keys keep theirs")
+            << QByteArray("[POS]\nLeft=1\r\nTop=2\n") << QByteArray("POS") << QByteArray("Left")
+            << QByteArray("3") << QByteArray("[POS]\nLeft=3\r\nTop=2\n");
+    QTest::newRow("last line without newline, existing key")
+            << QByteArray("[POS]\nLeft=10") << QByteArray("POS") << QByteArray("Left")
+            << QByteArray("5") << QByteArray("[POS]\nLeft=5");
+    QTest::newRow("BOM kept, section found")
+            << QByteArray("\xEF\xBB\xBF[POS]\nLeft=1\n") << QByteArray("POS") << QByteArray("Left")
+            << QByteArray("2") << QByteArray("\xEF\xBB\xBF[POS]\nLeft=2\n");
+    QTest::newRow("BOM only") << QByteArray("\xEF\xBB\xBF") << QByteArray("POS")
+                              << QByteArray("Left") << QByteArray("2")
                               << QByteArray("\xEF\xBB\xBF[POS]\nLeft=2\n");
 }
 
@@ -219,7 +233,8 @@ void TestProfileText::write()
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, value);
     QFETCH(QByteArray, expected);
-    QCOMPARE(bytes(writeProfileString(view(content), view(section), view(key), view(value))), expected);
+    QCOMPARE(bytes(writeProfileString(view(content), view(section), view(key), view(value))),
+             expected);
 }
 
 void TestProfileText::writeThenReadBack_data()
@@ -253,7 +268,7 @@ void TestProfileText::binaryBytesAreKept()
     std::string junk("\0\x01\xFF\r=[x]\0", 10);
     junk += std::string(10000, '\0');
     const std::string content = junk + "\n[POS]\nNote=" + std::string("a\0b", 3) + "\nLeft=1\n"
-                                + std::string(20000, 'z') + "\n[B]\n" + junk;
+            + std::string(20000, 'z') + "\n[B]\n" + junk;
     QCOMPARE(readProfileString(content, "POS", "Note"), std::string("a\0b", 3));
 
     const std::string written = writeProfileString(content, "POS", "Left", "2");

@@ -25,17 +25,17 @@ struct Write
 const std::vector<Write> &writes()
 {
     static const std::vector<Write> all = {
-        {"[POS]\nLeft=5\nTop=6\n", "POS", "Left", "12345"},
-        {"[POS]\nLeft=12345\nTop=6\n", "POS", "Left", "7"},
-        {"[POS]\r\nLeft=5\r\nTop=6\r\n", "pos", "TOP", "9"},
-        {"[POS]\nLeft = \"5\" \n", "POS", "Left", "-1"},
-        {"[POS]\nLeft=5\n[Other]\nx=y\n", "POS", "Top", "100"},
-        {"[POS]\n[Other]\nx=y\n", "POS", "Top", "100"},
-        {"[POS]\r\nLeft=5", "POS", "Top", "100"},
-        {"\xEF\xBB\xBF[Other]\r\nx=y", "POS", "Left", "3"},
-        {"\xEF\xBB\xBF", "POS", "Left", "3"},
-        {"", "POS", "Left", "100"},
-        {"; only a comment", " POS ", " Left ", "100"},
+            {"[POS]\nLeft=5\nTop=6\n", "POS", "Left", "12345"},
+            {"[POS]\nLeft=12345\nTop=6\n", "POS", "Left", "7"},
+            {"[POS]\r\nLeft=5\r\nTop=6\r\n", "pos", "TOP", "9"},
+            {"[POS]\nLeft = \"5\" \n", "POS", "Left", "-1"},
+            {"[POS]\nLeft=5\n[Other]\nx=y\n", "POS", "Top", "100"},
+            {"[POS]\n[Other]\nx=y\n", "POS", "Top", "100"},
+            {"[POS]\r\nLeft=5", "POS", "Top", "100"},
+            {"\xEF\xBB\xBF[Other]\r\nx=y", "POS", "Left", "3"},
+            {"\xEF\xBB\xBF", "POS", "Left", "3"},
+            {"", "POS", "Left", "100"},
+            {"; only a comment", " POS ", " Left ", "100"},
     };
     return all;
 }
@@ -114,7 +114,8 @@ void TestProfileUpdate::readForUpdateOfMissingAndFolder()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     // Missing: nothing to keep, so an update starts from empty content.
-    const std::optional<std::string> missing = readProfileFileForUpdate(fileName(dir.filePath("none.ini")));
+    const std::optional<std::string> missing =
+            readProfileFileForUpdate(fileName(dir.filePath("none.ini")));
     QVERIFY(missing.has_value());
     QVERIFY(missing->empty());
     // A folder cannot be updated: no content to start from.

@@ -12,7 +12,7 @@ namespace {
 // The program reads no command-line arguments, so Qt gets only the program
 // name: options such as -style or -reverse cannot change the window.
 int qtArgc = 1;
-}
+} // namespace
 
 TApplication::TApplication(int /*argc*/, char *argv[])
 {

@@ -4,7 +4,8 @@
 // of which colour goes where.
 #include <QPainter>
 
-inline void drawEdge(QPainter &painter, const QRect &r, const QColor &topLeft, const QColor &bottomRight)
+inline void drawEdge(QPainter &painter, const QRect &r, const QColor &topLeft,
+                     const QColor &bottomRight)
 {
     painter.setPen(topLeft);
     painter.drawLine(r.topLeft(), r.topRight());

@@ -21,5 +21,7 @@ public:
 class EInvalidCast : public Exception
 {
 public:
-    EInvalidCast() : Exception("Invalid class typecast") {}
+    EInvalidCast()
+        : Exception("Invalid class typecast")
+    { }
 };

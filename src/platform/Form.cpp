@@ -8,13 +8,14 @@
 #include <QWindow>
 
 TForm::TForm(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                      | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     // When the desktop session asks before logging off whether the program
     // may end, the same close query answers.
-    connect(qApp, &QGuiApplication::commitDataRequest, this,
+    connect(
+            qApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager &manager) {
                 if (!CloseQuery())
                     manager.cancel();
@@ -27,7 +28,8 @@ void TForm::SetFormStyle(TFormStyle style)
     if (style == m_formStyle)
         return;
     m_formStyle = style;
-    const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowStaysOnTopHint, style == fsStayOnTop);
+    const Qt::WindowFlags flags =
+            windowFlags().setFlag(Qt::WindowStaysOnTopHint, style == fsStayOnTop);
     if (!windowHandle()) {
         setWindowFlags(flags);
         return;

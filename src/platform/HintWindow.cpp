@@ -30,7 +30,10 @@ void THintWindow::ShowHint(const QString &text, const QPoint &cursorPos)
 {
     if (!hintWindow) {
         hintWindow = new THintWindow;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete hintWindow; hintWindow = nullptr; });
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
+            delete hintWindow;
+            hintWindow = nullptr;
+        });
     }
     hintWindow->setText(text);
     hintWindow->adjustSize();

@@ -33,11 +33,13 @@ void TImage::paintEvent(QPaintEvent *)
     if (m_stretched.isNull()) {
         // Stretch first, then cut out the transparent colour, so the edge of
         // the symbol stays as crisp as the stretched pixels.
-        const QImage stretched = m_bitmap.convertToFormat(QImage::Format_RGB32)
-                                     .scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QImage stretched =
+                m_bitmap.convertToFormat(QImage::Format_RGB32)
+                        .scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
         const QRgb transparent = m_bitmap.pixel(0, m_bitmap.height() - 1);
         m_stretched = QPixmap::fromImage(stretched);
-        m_stretched.setMask(QBitmap::fromImage(stretched.createMaskFromColor(transparent, Qt::MaskInColor)));
+        m_stretched.setMask(
+                QBitmap::fromImage(stretched.createMaskFromColor(transparent, Qt::MaskInColor)));
     }
     QPainter(this).drawPixmap(0, 0, m_stretched);
 }
@@ -58,7 +60,7 @@ void TImage::mouseDoubleClickEvent(QMouseEvent *)
 void TImage::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool clicked = m_pressed && event->button() == Qt::LeftButton
-                         && rect().contains(event->position().toPoint());
+            && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (clicked && OnClick)
         Dispatch([this] { OnClick(this); });

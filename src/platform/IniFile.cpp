@@ -9,8 +9,7 @@
 
 TIniFile::TIniFile(std::string fileName)
     : m_fileName(std::move(fileName))
-{
-}
+{ }
 
 int TIniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const
 {
@@ -27,7 +26,7 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view key, int 
         throw EIniFileException("Unable to write to " + m_fileName);
 }
 
-const std::string& TIniFile::FileName() const
+const std::string &TIniFile::FileName() const
 {
     return m_fileName;
 }

@@ -24,7 +24,8 @@ void TPanel::keyPressEvent(QKeyEvent *event)
     // A played card keeps the focus but takes no keys, so they come here:
     // the arrows still move from its place to the cards of its row.
     auto *focused = qobject_cast<TButton *>(window()->focusWidget());
-    if (focused && focused->parentWidget() == this && !focused->isEnabled() && focused->MoveFocusInRow(event))
+    if (focused && focused->parentWidget() == this && !focused->isEnabled()
+        && focused->MoveFocusInRow(event))
         return;
     QWidget::keyPressEvent(event);
 }

@@ -10,14 +10,14 @@
 
 namespace {
 
-QString toQtPath(const std::string& path)
+QString toQtPath(const std::string &path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 } // namespace
 
-std::optional<std::string> readProfileFileForUpdate(const std::string& path)
+std::optional<std::string> readProfileFileForUpdate(const std::string &path)
 {
     const QFileInfo info(toQtPath(path));
     if (!info.exists())
@@ -35,7 +35,8 @@ std::optional<std::string> readProfileFileForUpdate(const std::string& path)
     content.resize(expected);
     std::size_t done = 0;
     while (done < content.size()) {
-        const qint64 size = file.read(content.data() + done, static_cast<qint64>(content.size() - done));
+        const qint64 size =
+                file.read(content.data() + done, static_cast<qint64>(content.size() - done));
         if (size < 0)
             return std::nullopt;
         if (size == 0)
@@ -53,7 +54,7 @@ std::optional<std::string> readProfileFileForUpdate(const std::string& path)
     return content;
 }
 
-std::string readProfileFileString(const std::string& path, std::string_view section,
+std::string readProfileFileString(const std::string &path, std::string_view section,
                                   std::string_view key)
 {
     const QFileInfo info(toQtPath(path));
@@ -68,13 +69,14 @@ std::string readProfileFileString(const std::string& path, std::string_view sect
         const qint64 size = file.read(block.data(), static_cast<qint64>(block.size()));
         if (size < 0)
             return {};
-        if (size == 0 || !reader.feed(std::string_view(block.data(), static_cast<std::size_t>(size))))
+        if (size == 0
+            || !reader.feed(std::string_view(block.data(), static_cast<std::size_t>(size))))
             break;
     }
     return reader.finish();
 }
 
-bool writeProfileFile(const std::string& path, const std::string& content)
+bool writeProfileFile(const std::string &path, const std::string &content)
 {
     const QString qtPath = toQtPath(path);
     if (QFileInfo(qtPath).isDir())

@@ -69,7 +69,8 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
 }
 
 // One line as offsets into the content.
-struct Line {
+struct Line
+{
     std::size_t begin = 0;   // first byte of the text
     std::size_t textEnd = 0; // end of the text, before "\r\n" or "\n"
     std::size_t end = 0;     // past the line ending; == textEnd on an unterminated last line
@@ -86,7 +87,7 @@ public:
             m_pos = kByteOrderMark.size();
     }
 
-    bool next(Line& line)
+    bool next(Line &line)
     {
         if (m_pos >= m_content.size())
             return false;
@@ -96,7 +97,8 @@ public:
             line.textEnd = line.end = m_content.size();
         } else {
             line.end = newline + 1;
-            line.textEnd = (newline > m_pos && m_content[newline - 1] == '\r') ? newline - 1 : newline;
+            line.textEnd =
+                    (newline > m_pos && m_content[newline - 1] == '\r') ? newline - 1 : newline;
         }
         m_pos = line.end;
         return true;
@@ -143,7 +145,7 @@ enum class LineStep {
 // Takes the text of the next line (without its line ending). `inSection`
 // carries the search from one line to the next; it starts false.
 LineStep searchLine(std::string_view text, std::string_view section, std::string_view key,
-                    bool& inSection, std::size_t& equals)
+                    bool &inSection, std::size_t &equals)
 {
     if (const auto name = sectionHeaderName(text)) {
         if (inSection)
@@ -159,16 +161,18 @@ LineStep searchLine(std::string_view text, std::string_view section, std::string
     if (!sign)
         return LineStep::Skip;
     equals = *sign;
-    return equalsIgnoringCase(trimBlanks(text.substr(0, *sign)), key) ? LineStep::Found : LineStep::OtherKey;
+    return equalsIgnoringCase(trimBlanks(text.substr(0, *sign)), key) ? LineStep::Found
+                                                                      : LineStep::OtherKey;
 }
 
 // Where a key is, or where it would go.
-struct KeyLocation {
+struct KeyLocation
+{
     bool sectionFound = false;
     bool keyFound = false;
-    Line keyLine;                   // when keyFound
-    std::size_t valueBegin = 0;     // past the "=", when keyFound
-    std::size_t insertAt = 0;       // where a new key line goes, when only the section was found
+    Line keyLine;                    // when keyFound
+    std::size_t valueBegin = 0;      // past the "=", when keyFound
+    std::size_t insertAt = 0;        // where a new key line goes, when only the section was found
     bool insertNeedsLineEnd = false; // the line before insertAt has no line ending
 };
 
@@ -234,7 +238,8 @@ bool lacksFinalLineEnd(std::string_view content)
 }
 
 // What writing a key changes: `remove` bytes at `offset` give way to `insert`.
-struct ProfileEdit {
+struct ProfileEdit
+{
     std::size_t offset = 0;
     std::size_t remove = 0;
     std::string insert;
@@ -281,8 +286,7 @@ std::string readProfileString(std::string_view content, std::string_view section
 ProfileStringReader::ProfileStringReader(std::string_view section, std::string_view key)
     : m_section(trimBlanks(section))
     , m_key(trimBlanks(key))
-{
-}
+{ }
 
 bool ProfileStringReader::feed(std::string_view piece)
 {
@@ -344,7 +348,7 @@ std::string writeProfileString(std::string_view content, std::string_view sectio
     return result;
 }
 
-void updateProfileString(std::string& content, std::string_view section, std::string_view key,
+void updateProfileString(std::string &content, std::string_view section, std::string_view key,
                          std::string_view value)
 {
     const ProfileEdit edit = planWrite(content, section, key, value);

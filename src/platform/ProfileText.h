@@ -35,7 +35,7 @@ private:
 
     std::string m_section;
     std::string m_key;
-    std::string m_partial;  // the start of a line cut off at the end of a piece
+    std::string m_partial; // the start of a line cut off at the end of a piece
     bool m_firstLine = true;
     bool m_inSection = false;
     bool m_done = false;
@@ -50,5 +50,5 @@ std::string writeProfileString(std::string_view content, std::string_view sectio
 
 // writeProfileString on content the caller owns, changed where it is rather
 // than copied: for a large file, one buffer instead of two.
-void updateProfileString(std::string& content, std::string_view section, std::string_view key,
+void updateProfileString(std::string &content, std::string_view section, std::string_view key,
                          std::string_view value);

@@ -84,22 +84,23 @@ bool AppUnderTest::start(int timeoutMs)
 
     const QString pidText = QString::number(m_process.processId());
     const bool found = waitUntil(
-        [&] {
-            if (m_process.state() == QProcess::NotRunning)
-                return true;
-            const ToolResult r = runTool(m_display, QStringLiteral("xdotool"),
-                                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--pid"), pidText});
-            if (!r.ok())
-                return false;
-            const QList<QByteArray> ids = r.out.trimmed().split('\n');
-            m_window = ids.isEmpty() ? 0 : ids.first().trimmed().toULong();
-            return m_window != 0;
-        },
-        timeoutMs);
+            [&] {
+                if (m_process.state() == QProcess::NotRunning)
+                    return true;
+                const ToolResult r =
+                        runTool(m_display, QStringLiteral("xdotool"),
+                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--pid"), pidText});
+                if (!r.ok())
+                    return false;
+                const QList<QByteArray> ids = r.out.trimmed().split('\n');
+                m_window = ids.isEmpty() ? 0 : ids.first().trimmed().toULong();
+                return m_window != 0;
+            },
+            timeoutMs);
     if (m_process.state() == QProcess::NotRunning) {
         m_error = QStringLiteral("the program ended before showing a window (exit code %1)")
-                      .arg(m_process.exitCode());
+                          .arg(m_process.exitCode());
         return false;
     }
     if (!found) {
@@ -111,9 +112,9 @@ bool AppUnderTest::start(int timeoutMs)
 
 QByteArray AppUnderTest::xprop(const char *property) const
 {
-    const ToolResult r = runTool(m_display, QStringLiteral("xprop"),
-                                 {QStringLiteral("-id"), QString::number(m_window),
-                                  QString::fromLatin1(property)});
+    const ToolResult r = runTool(
+            m_display, QStringLiteral("xprop"),
+            {QStringLiteral("-id"), QString::number(m_window), QString::fromLatin1(property)});
     return r.ok() ? r.out : QByteArray();
 }
 
@@ -121,7 +122,7 @@ QStringList AppUnderTest::atomList(const char *property) const
 {
     // "_NET_WM_STATE(ATOM) = _NET_WM_STATE_ABOVE, _NET_WM_STATE_FOCUSED"
     const QByteArray out = xprop(property);
-    const int eq = out.indexOf('=');
+    const qsizetype eq = out.indexOf('=');
     if (eq < 0)
         return {};
     QStringList atoms;
@@ -152,7 +153,7 @@ std::optional<QMargins> AppUnderTest::frameExtents() const
 {
     // "_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 23, 4": left, right, top, bottom
     const QByteArray out = xprop("_NET_FRAME_EXTENTS");
-    const int eq = out.indexOf('=');
+    const qsizetype eq = out.indexOf('=');
     if (eq < 0)
         return std::nullopt;
     const QList<QByteArray> v = out.mid(eq + 1).split(',');
@@ -184,8 +185,8 @@ QString AppUnderTest::title() const
 {
     // '_NET_WM_NAME(UTF8_STRING) = "Tarnvel"'
     const QByteArray out = xprop("_NET_WM_NAME");
-    const int open = out.indexOf('"');
-    const int close = out.lastIndexOf('"');
+    const qsizetype open = out.indexOf('"');
+    const qsizetype close = out.lastIndexOf('"');
     if (open < 0 || close <= open)
         return {};
     return QString::fromUtf8(out.mid(open + 1, close - open - 1));
@@ -196,7 +197,7 @@ std::optional<QSize> AppUnderTest::sizeHint(const char *which) const
     // "program specified minimum size: 316 by 217"
     const QString text = QString::fromLatin1(xprop("WM_NORMAL_HINTS"));
     const QRegularExpression re(
-        QStringLiteral("%1 size: (\\d+) by (\\d+)").arg(QLatin1String(which)));
+            QStringLiteral("%1 size: (\\d+) by (\\d+)").arg(QLatin1String(which)));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -271,7 +272,7 @@ bool AppUnderTest::sendToWindowManager(const char *message, const std::array<uin
     if (!c || m_window == 0)
         return false;
     xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, uint16_t(std::strlen(message)), message), nullptr);
+            c, xcb_intern_atom(c, 0, uint16_t(std::strlen(message)), message), nullptr);
     if (!atom)
         return false;
     xcb_client_message_event_t event;
@@ -291,8 +292,8 @@ bool AppUnderTest::sendToWindowManager(const char *message, const std::array<uin
 
 std::optional<int> AppUnderTest::waitForExit(int timeoutMs)
 {
-    const bool ended = waitUntil([&] { return m_process.state() == QProcess::NotRunning; },
-                                 timeoutMs);
+    const bool ended =
+            waitUntil([&] { return m_process.state() == QProcess::NotRunning; }, timeoutMs);
     if (!ended || m_process.exitStatus() != QProcess::NormalExit)
         return std::nullopt;
     return m_process.exitCode();

@@ -35,7 +35,7 @@ public:
     AppUnderTest(const AppUnderTest &) = delete;
     AppUnderTest &operator=(const AppUnderTest &) = delete;
 
-    QString folder() const { return m_appDir; } // holds the executable copy
+    QString folder() const { return m_appDir; }  // holds the executable copy
     QString filePath(const QString &name) const; // a file in folder()
 
     // Starts the program and waits until its top-level window is mapped.
@@ -47,11 +47,11 @@ public:
     // Window as the X server and the window manager see it.
     QRect clientRect() const; // absolute screen position and size of the client area
     std::optional<QMargins> frameExtents() const; // _NET_FRAME_EXTENTS
-    std::optional<QRect> frameRect() const; // client rect grown by the frame extents
-    QStringList netWmState() const; // _NET_WM_STATE atoms
-    QStringList allowedActions() const; // _NET_WM_ALLOWED_ACTIONS atoms
-    QString title() const; // _NET_WM_NAME
-    std::optional<QSize> minSize() const; // WM_NORMAL_HINTS
+    std::optional<QRect> frameRect() const;       // client rect grown by the frame extents
+    QStringList netWmState() const;               // _NET_WM_STATE atoms
+    QStringList allowedActions() const;           // _NET_WM_ALLOWED_ACTIONS atoms
+    QString title() const;                        // _NET_WM_NAME
+    std::optional<QSize> minSize() const;         // WM_NORMAL_HINTS
     std::optional<QSize> maxSize() const;
 
     // Pixels of the client area as shown on the screen.

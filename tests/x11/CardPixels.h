@@ -18,7 +18,7 @@ inline QRect cardRect(int row, int col)
 
 // Pixels inside a card button, its own border left out, for which pick is true.
 inline int countCaptionPixels(const QImage &image, const QRect &button,
-                       const std::function<bool(int darkest, int lightest)> &pick)
+                              const std::function<bool(int darkest, int lightest)> &pick)
 {
     const QRect inner = button.adjusted(4, 4, -4, -4);
     int count = 0;
@@ -50,7 +50,7 @@ inline int greyPixels(const QImage &image, const QRect &button)
 inline bool showsBlackCaption(const QImage &image, const QRect &button)
 {
     const int light =
-        countCaptionPixels(image, button, [](int darkest, int) { return darkest >= 200; });
+            countCaptionPixels(image, button, [](int darkest, int) { return darkest >= 200; });
     return light > 100 && blackPixels(image, button) > 0;
 }
 

@@ -292,10 +292,11 @@ bool X11Session::tryStart(QString *why)
     // openbox with its stock configuration: a fresh XDG_CONFIG_HOME hides any
     // user configuration.
     {
-        CStringArray env = environment({{"DISPLAY", m_display.toStdString()},
-                                        {"XDG_CONFIG_HOME", QFile::encodeName(m_workDir).toStdString()}});
-        m_windowManager =
-            spawnHelper(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, env, wmLog);
+        CStringArray env =
+                environment({{"DISPLAY", m_display.toStdString()},
+                             {"XDG_CONFIG_HOME", QFile::encodeName(m_workDir).toStdString()}});
+        m_windowManager = spawnHelper(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")},
+                                      env, wmLog);
     }
 
     // This openbox, and not one on some other server, has taken the window
@@ -303,9 +304,9 @@ bool X11Session::tryStart(QString *why)
     const QByteArray expected = "= " + QByteArray::number(m_windowManager);
     const QDeadlineTimer wmDeadline(15000);
     while (!wmDeadline.hasExpired()) {
-        const ToolResult r = runTool(m_display, QStringLiteral("xprop"),
-                                     {QStringLiteral("-root"), QStringLiteral("_OPENBOX_PID")},
-                                     2000);
+        const ToolResult r =
+                runTool(m_display, QStringLiteral("xprop"),
+                        {QStringLiteral("-root"), QStringLiteral("_OPENBOX_PID")}, 2000);
         if (r.ok() && r.out.trimmed().endsWith(expected))
             return true;
         if (waitpid(m_windowManager, nullptr, WNOHANG) == m_windowManager) {
@@ -315,7 +316,7 @@ bool X11Session::tryStart(QString *why)
         shortNap();
     }
     *why = QStringLiteral("openbox did not take over display %1: %2 (Xvfb: %3)")
-               .arg(m_display, tail(wmLog), tail(serverLog));
+                   .arg(m_display, tail(wmLog), tail(serverLog));
     return false;
 }
 

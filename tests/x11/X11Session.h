@@ -17,7 +17,7 @@ struct ToolResult
 {
     bool finished = false; // ran to its end within the time allowed
     int exitCode = -1;
-    QByteArray out;        // standard output
+    QByteArray out; // standard output
 
     bool ok() const { return finished && exitCode == 0; }
 };

@@ -15,7 +15,7 @@
 
 namespace x11test {
 
-template <class TestClass>
+template<class TestClass>
 int runX11Test(int argc, char **argv)
 {
     std::unique_ptr<X11Session> session;

@@ -48,12 +48,15 @@ bool startAt(AppUnderTest &app, QPoint position)
     QFile ini(app.filePath(QStringLiteral("Tarnvel.ini")));
     if (!ini.open(QIODevice::WriteOnly))
         return false;
-    ini.write(QStringLiteral("[POS]\nLeft=%1\nTop=%2\n").arg(position.x()).arg(position.y()).toLatin1());
+    ini.write(QStringLiteral("[POS]\nLeft=%1\nTop=%2\n")
+                      .arg(position.x())
+                      .arg(position.y())
+                      .toLatin1());
     ini.close();
     return app.start() && waitUntil([&] {
-        const QImage image = app.grab();
-        return framePosition(app) == position && showsBlackCaption(image, cardRect(0, 0));
-    });
+               const QImage image = app.grab();
+               return framePosition(app) == position && showsBlackCaption(image, cardRect(0, 0));
+           });
 }
 
 // Marks the card and waits until it shows greyed: input before it has been
@@ -61,7 +64,7 @@ bool startAt(AppUnderTest &app, QPoint position)
 bool markAndWait(AppUnderTest &app, int row, int col)
 {
     return app.click(cardRect(row, col).center())
-        && waitUntil([&] { return blackPixels(app.grab(), cardRect(row, col)) == 0; });
+            && waitUntil([&] { return blackPixels(app.grab(), cardRect(row, col)) == 0; });
 }
 
 bool played(const AppUnderTest &app, int row, int col)
@@ -73,8 +76,9 @@ bool played(const AppUnderTest &app, int row, int col)
 // Window ids, bottom to top, as the window manager stacks them.
 QList<unsigned long> stacking(const QString &display)
 {
-    const ToolResult r = runTool(display, QStringLiteral("xprop"),
-                                 {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    const ToolResult r =
+            runTool(display, QStringLiteral("xprop"),
+                    {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
     QList<unsigned long> ids;
     const QByteArray list = r.out.mid(r.out.indexOf('#') + 1);
     for (const QByteArray &id : list.split(','))
@@ -218,7 +222,8 @@ void TestX11Commands::closePathsEndTheProgramThroughTheSave()
         // Typed on the keyboard for openbox to act on; the program may be
         // gone before xdotool has released the keys, so its status says
         // nothing: the exit below does.
-        runTool(qEnvironmentVariable("DISPLAY"), QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")});
+        runTool(qEnvironmentVariable("DISPLAY"), QStringLiteral("xdotool"),
+                {QStringLiteral("key"), QStringLiteral("alt+F4")});
     } else {
         QVERIFY(app.click(Hearts));
         QVERIFY(waitUntil([&] { return outerHeight(app) == CollapsedOuterHeight; }));

@@ -52,7 +52,10 @@ bool writeSettings(const AppUnderTest &app, const QByteArray &content)
 
 QByteArray savedAt(QPoint position)
 {
-    return QStringLiteral("[POS]\nLeft=%1\nTop=%2\n").arg(position.x()).arg(position.y()).toLatin1();
+    return QStringLiteral("[POS]\nLeft=%1\nTop=%2\n")
+            .arg(position.x())
+            .arg(position.y())
+            .toLatin1();
 }
 
 // The program's visible windows other than its main window.
@@ -70,12 +73,14 @@ QString windowProperty(const QString &window, const char *name)
 {
     return QString::fromUtf8(runTool(display(), QStringLiteral("xprop"),
                                      {QStringLiteral("-id"), window, QLatin1String(name)})
-                                 .out);
+                                     .out);
 }
 
 QString activeWindow()
 {
-    return QString::fromLatin1(runTool(display(), QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).out.trimmed());
+    return QString::fromLatin1(
+            runTool(display(), QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")})
+                    .out.trimmed());
 }
 
 bool minimised(const AppUnderTest &app)
@@ -104,7 +109,8 @@ void TestX11Position::opensAtSavedPosition_data()
     QTest::addColumn<QPoint>("position");
     QTest::newRow("first run, no file") << QByteArray() << QPoint(100, 100);
     QTest::newRow("saved") << savedAt(QPoint(400, 300)) << QPoint(400, 300);
-    QTest::newRow("hexadecimal") << QByteArray("[pos]\r\nleft=0x20\r\nTOP=$40\r\n") << QPoint(32, 64);
+    QTest::newRow("hexadecimal") << QByteArray("[pos]\r\nleft=0x20\r\nTOP=$40\r\n")
+                                 << QPoint(32, 64);
     QTest::newRow("not integers") << QByteArray("[POS]\nLeft=abc\nTop=12abc\n") << QPoint(100, 100);
 }
 
@@ -133,7 +139,8 @@ void TestX11Position::closedWindowComesBackWhereItWas()
     QVERIFY(movedTo(app, QPoint(450, 350)));
     QVERIFY(app.closeByWindowManager());
     QCOMPARE(app.waitForExit(), std::optional<int>(0));
-    QCOMPARE(readSettings(app), QByteArray("; kept as it is\n[Other]\nLeft=1\n\n[POS]\nLeft=450\nTop=350\n"));
+    QCOMPARE(readSettings(app),
+             QByteArray("; kept as it is\n[Other]\nLeft=1\n\n[POS]\nLeft=450\nTop=350\n"));
 
     QVERIFY2(app.start(), qPrintable(app.errorString()));
     QVERIFY(waitUntil([&] { return framePosition(app) == QPoint(450, 350); }));
@@ -150,20 +157,22 @@ void TestX11Position::readOncePerRun()
     // Minimised and restored.
     QVERIFY(runTool(display(), QStringLiteral("xdotool"),
                     {QStringLiteral("windowminimize"), QString::number(app.window())})
-                .ok());
+                    .ok());
     QVERIFY(waitUntil([&] { return minimised(app); }));
     QVERIFY(runTool(display(), QStringLiteral("xdotool"),
                     {QStringLiteral("windowactivate"), QString::number(app.window())})
-                .ok());
+                    .ok());
     // openbox animates the restore; the window must come to rest where it was.
     QVERIFY(waitUntil([&] { return !minimised(app) && framePosition(app) == QPoint(450, 350); }));
 
     // Always-on-top off and on again.
     QVERIFY(app.click(Clubs));
-    QVERIFY(waitUntil([&] { return !app.netWmState().contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }));
+    QVERIFY(waitUntil(
+            [&] { return !app.netWmState().contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }));
     QVERIFY(app.click(Background));
     QVERIFY(app.click(Clubs));
-    QVERIFY(waitUntil([&] { return app.netWmState().contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }));
+    QVERIFY(waitUntil(
+            [&] { return app.netWmState().contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }));
     QCOMPARE(framePosition(app), QPoint(450, 350));
 }
 
@@ -175,7 +184,7 @@ void TestX11Position::closedWhileMinimisedSavesPlaceBeforeIt()
     QVERIFY(movedTo(app, QPoint(250, 260)));
     QVERIFY(runTool(display(), QStringLiteral("xdotool"),
                     {QStringLiteral("windowminimize"), QString::number(app.window())})
-                .ok());
+                    .ok());
     QVERIFY(waitUntil([&] { return minimised(app); }));
     QVERIFY(app.closeByWindowManager());
     QCOMPARE(app.waitForExit(), std::optional<int>(0));
@@ -195,14 +204,16 @@ void TestX11Position::failedSaveKeepsWindowOpen()
         QStringList boxes;
         QVERIFY2(waitUntil([&] { return (boxes = otherWindows(app)).size() == 1; }),
                  qPrintable(QStringLiteral("attempt %1: no error box").arg(attempt)));
-        QVERIFY(windowProperty(boxes.first(), "_NET_WM_NAME").contains(QStringLiteral("\"Tarnvel\"")));
+        QVERIFY(windowProperty(boxes.first(), "_NET_WM_NAME")
+                        .contains(QStringLiteral("\"Tarnvel\"")));
         QVERIFY(app.isRunning());
 
         // Enter on the box, once it has the focus, presses OK; the window
         // stays open. The box may be gone before xdotool has released the
         // key, so only its going counts.
         QVERIFY(waitUntil([&] { return activeWindow() == boxes.first(); }));
-        runTool(display(), QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+        runTool(display(), QStringLiteral("xdotool"),
+                {QStringLiteral("key"), QStringLiteral("Return")});
         QVERIFY(waitUntil([&] { return otherWindows(app).isEmpty(); }));
         QVERIFY(app.isRunning());
         QVERIFY(app.clientRect().size() == QSize(316, 217));

@@ -50,8 +50,8 @@ constexpr int CollapsedOuterHeight = 49 + 16;
 
 constexpr int WarmUpActions = 300;
 constexpr int DefaultActions = 500;
-constexpr int MaxKeys = 16;        // keys sent in one go
-constexpr int WaitMs = 10000;      // for the window to catch up with the model
+constexpr int MaxKeys = 16;   // keys sent in one go
+constexpr int WaitMs = 10000; // for the window to catch up with the model
 constexpr qint64 AllowedGrowthKiB = 1024;
 constexpr QPoint Away(1250, 1000); // a screen point far from the window
 
@@ -63,8 +63,9 @@ QRect pictureRect(int row)
 QString cardName(int card)
 {
     return QStringLiteral("Button%1 (%2 of %3)")
-        .arg(card + 1)
-        .arg(QLatin1String(RankNames[card % ColCount]), QLatin1String(SuitNames[card / ColCount]));
+            .arg(card + 1)
+            .arg(QLatin1String(RankNames[card % ColCount]),
+                 QLatin1String(SuitNames[card / ColCount]));
 }
 
 struct Action
@@ -81,9 +82,11 @@ struct Action
         case Card:
             return QStringLiteral("click ") + cardName(target) + where;
         case Picture:
-            return QStringLiteral("click the %1 picture").arg(QLatin1String(SuitNames[target])) + where;
+            return QStringLiteral("click the %1 picture").arg(QLatin1String(SuitNames[target]))
+                    + where;
         case Hover:
-            return QStringLiteral("rest on the %1 picture").arg(QLatin1String(SuitNames[target])) + where;
+            return QStringLiteral("rest on the %1 picture").arg(QLatin1String(SuitNames[target]))
+                    + where;
         case Key:
             return QStringLiteral("key ") + key;
         }
@@ -189,8 +192,7 @@ public:
         : m_rng(seed)
         , m_collapsedHeight(collapsedClientHeight)
         , m_apart(doubleClickDistance + 2)
-    {
-    }
+    { }
 
     int below(int n) { return int(m_rng() % quint64(n)); }
 
@@ -218,9 +220,9 @@ public:
             return key(QLatin1String(arrows[below(4)]));
         }
         const int press = below(20);
-        return key(press < 10 ? QStringLiteral("space")
-                   : press < 17 ? QStringLiteral("Return")
-                                : QStringLiteral("KP_Enter"));
+        return key(press < 10           ? QStringLiteral("space")
+                           : press < 17 ? QStringLiteral("Return")
+                                        : QStringLiteral("KP_Enter"));
     }
 
     Action picture(const Model &m, int row)
@@ -239,7 +241,10 @@ private:
     Action cardClick(const Model &m)
     {
         const int card = (m.collapsed ? 0 : below(RowCount) * ColCount) + below(ColCount);
-        return {Action::Card, card, pointIn(m, cardRect(card / ColCount, card % ColCount), true), {}};
+        return {Action::Card,
+                card,
+                pointIn(m, cardRect(card / ColCount, card % ColCount), true),
+                {}};
     }
 
     // A point well inside r and inside the visible client area; for a press,
@@ -257,10 +262,11 @@ private:
                     || qAbs(p.y() - m_lastPress.y()) > m_apart;
         }
         if (!apart) // the corner furthest from the last press
-            p = QPoint(m_lastPress.x() - area.left() > area.right() - m_lastPress.x() ? area.left()
-                                                                                       : area.right(),
-                       m_lastPress.y() - area.top() > area.bottom() - m_lastPress.y() ? area.top()
-                                                                                       : area.bottom());
+            p = QPoint(
+                    m_lastPress.x() - area.left() > area.right() - m_lastPress.x() ? area.left()
+                                                                                   : area.right(),
+                    m_lastPress.y() - area.top() > area.bottom() - m_lastPress.y() ? area.top()
+                                                                                   : area.bottom());
         if (press)
             m_lastPress = p;
         return p;
@@ -361,14 +367,15 @@ public:
         event.data.data32[0] = m_ping;
         event.data.data32[1] = token;
         event.data.data32[2] = m_window;
-        xcb_send_event(m_c, 0, m_window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+        xcb_send_event(m_c, 0, m_window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&event));
         xcb_flush(m_c);
         for (;;) {
             while (xcb_generic_event_t *e = xcb_poll_for_event(m_c)) {
                 const auto *answer = reinterpret_cast<const xcb_client_message_event_t *>(e);
                 const bool ours = (e->response_type & 0x7f) == XCB_CLIENT_MESSAGE
-                                  && answer->type == m_protocols && answer->data.data32[0] == m_ping
-                                  && answer->data.data32[1] == token;
+                        && answer->type == m_protocols && answer->data.data32[0] == m_ping
+                        && answer->data.data32[1] == token;
                 free(e);
                 if (ours)
                     return elapsed.nsecsElapsed() / 1000;
@@ -392,9 +399,10 @@ public:
         const QDeadlineTimer deadline(timeoutMs);
         for (;;) {
             xcb_query_pointer_reply_t *pointer =
-                xcb_query_pointer_reply(m_c, xcb_query_pointer(m_c, m_root), nullptr);
-            const bool reached = pointer && pointer->root_x == root.x() && pointer->root_y == root.y()
-                                 && bool(pointer->mask & XCB_KEY_BUT_MASK_BUTTON_1) == buttonDown;
+                    xcb_query_pointer_reply(m_c, xcb_query_pointer(m_c, m_root), nullptr);
+            const bool reached = pointer && pointer->root_x == root.x()
+                    && pointer->root_y == root.y()
+                    && bool(pointer->mask & XCB_KEY_BUT_MASK_BUTTON_1) == buttonDown;
             free(pointer);
             if (reached)
                 return true;
@@ -409,23 +417,26 @@ public:
     // the main window sits in its frame, so that is the hint.
     bool hintShown()
     {
-        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(m_c, xcb_query_tree(m_c, m_root), nullptr);
+        xcb_query_tree_reply_t *tree =
+                xcb_query_tree_reply(m_c, xcb_query_tree(m_c, m_root), nullptr);
         if (!tree)
             return false;
         const xcb_window_t *children = xcb_query_tree_children(tree);
         const int count = xcb_query_tree_children_length(tree);
         bool shown = false;
         for (int i = 0; i < count && !shown; ++i) {
-            xcb_get_window_attributes_reply_t *attributes =
-                xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, children[i]), nullptr);
+            xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+                    m_c, xcb_get_window_attributes(m_c, children[i]), nullptr);
             const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
             free(attributes);
             if (!viewable)
                 continue;
             xcb_get_property_reply_t *pid = xcb_get_property_reply(
-                m_c, xcb_get_property(m_c, 0, children[i], m_pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+                    m_c, xcb_get_property(m_c, 0, children[i], m_pidAtom, XCB_ATOM_CARDINAL, 0, 1),
+                    nullptr);
             shown = pid && xcb_get_property_value_length(pid) == 4
-                    && *static_cast<const uint32_t *>(xcb_get_property_value(pid)) == uint32_t(m_pid);
+                    && *static_cast<const uint32_t *>(xcb_get_property_value(pid))
+                            == uint32_t(m_pid);
             free(pid);
         }
         free(tree);
@@ -435,8 +446,8 @@ public:
 private:
     xcb_atom_t atom(const char *name)
     {
-        xcb_intern_atom_reply_t *reply =
-            xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+                m_c, xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name), nullptr);
         const xcb_atom_t result = reply ? reply->atom : XCB_NONE;
         free(reply);
         return result;
@@ -468,7 +479,8 @@ Shown shownState(const QImage &image, int card)
     const QRect button = cardRect(card / ColCount, card % ColCount);
     if (image.height() <= button.bottom() - 4)
         return Shown::Unclear;
-    const int face = countCaptionPixels(image, button, [](int darkest, int) { return darkest >= 200; });
+    const int face =
+            countCaptionPixels(image, button, [](int darkest, int) { return darkest >= 200; });
     if (face <= 100)
         return Shown::Unclear; // not painted yet, or covered
     if (blackPixels(image, button) > 0)
@@ -503,7 +515,8 @@ QString TestX11Soak::differences(const Model &m) const
     const bool above = m_app->netWmState().contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
     if (above != m.onTop)
         diffs << QStringLiteral("always-on-top expected %1, is %2")
-                     .arg(QLatin1String(m.onTop ? "on" : "off"), QLatin1String(above ? "on" : "off"));
+                         .arg(QLatin1String(m.onTop ? "on" : "off"),
+                              QLatin1String(above ? "on" : "off"));
     const std::optional<QRect> frame = m_app->frameRect();
     const QRect expected(m_expandedFrame.topLeft(),
                          QSize(m_expandedFrame.width(),
@@ -512,8 +525,14 @@ QString TestX11Soak::differences(const Model &m) const
         diffs << QStringLiteral("no frame extents");
     else if (*frame != expected)
         diffs << QStringLiteral("frame expected %1,%2 %3x%4, is %5,%6 %7x%8")
-                     .arg(expected.x()).arg(expected.y()).arg(expected.width()).arg(expected.height())
-                     .arg(frame->x()).arg(frame->y()).arg(frame->width()).arg(frame->height());
+                         .arg(expected.x())
+                         .arg(expected.y())
+                         .arg(expected.width())
+                         .arg(expected.height())
+                         .arg(frame->x())
+                         .arg(frame->y())
+                         .arg(frame->width())
+                         .arg(frame->height());
     return diffs.join(QStringLiteral("; "));
 }
 
@@ -523,28 +542,30 @@ QString TestX11Soak::waitForModel(const Model &m, bool cardsToo, qint64 *waitedM
     waited.start();
     QString diff;
     waitUntil(
-        [&] {
-            diff = differences(m);
-            if (diff.isEmpty() && cardsToo) {
-                // Only the hearts row shows while the window is collapsed.
-                const QImage image = m_app->grab();
-                const int shownCards = m.collapsed ? ColCount : CardCount;
-                QStringList cards;
-                for (int card = 0; card < shownCards; ++card) {
-                    const Shown s = shownState(image, card);
-                    if (s != (m.inPlay[card] ? Shown::InPlay : Shown::Played))
-                        cards << QStringLiteral("%1 expected %2, shows %3")
-                                     .arg(cardName(card),
-                                          QLatin1String(m.inPlay[card] ? "in play" : "played"),
-                                          QLatin1String(s == Shown::InPlay   ? "in play"
-                                                        : s == Shown::Played ? "played"
-                                                                             : "neither"));
+            [&] {
+                diff = differences(m);
+                if (diff.isEmpty() && cardsToo) {
+                    // Only the hearts row shows while the window is collapsed.
+                    const QImage image = m_app->grab();
+                    const int shownCards = m.collapsed ? ColCount : CardCount;
+                    QStringList cards;
+                    for (int card = 0; card < shownCards; ++card) {
+                        const Shown s = shownState(image, card);
+                        if (s != (m.inPlay[card] ? Shown::InPlay : Shown::Played))
+                            cards << QStringLiteral("%1 expected %2, shows %3")
+                                             .arg(cardName(card),
+                                                  QLatin1String(m.inPlay[card] ? "in play"
+                                                                               : "played"),
+                                                  QLatin1String(s == Shown::InPlay ? "in play"
+                                                                        : s == Shown::Played
+                                                                        ? "played"
+                                                                        : "neither"));
+                    }
+                    diff = cards.join(QStringLiteral("; "));
                 }
-                diff = cards.join(QStringLiteral("; "));
-            }
-            return diff.isEmpty();
-        },
-        WaitMs);
+                return diff.isEmpty();
+            },
+            WaitMs);
     *waitedMs = waited.elapsed();
     return diff;
 }
@@ -552,8 +573,8 @@ QString TestX11Soak::waitForModel(const Model &m, bool cardsToo, qint64 *waitedM
 void TestX11Soak::randomInputKeepsTheWindowInStepWithTheModel()
 {
     const int actions = qEnvironmentVariableIsSet("TARNVEL_SOAK_ACTIONS")
-                            ? qEnvironmentVariableIntValue("TARNVEL_SOAK_ACTIONS")
-                            : DefaultActions;
+            ? qEnvironmentVariableIntValue("TARNVEL_SOAK_ACTIONS")
+            : DefaultActions;
     QVERIFY2(actions > 0, "TARNVEL_SOAK_ACTIONS must be a positive number");
     bool seedGiven = false;
     const quint64 seed = qEnvironmentVariable("TARNVEL_SOAK_SEED").toULongLong(&seedGiven);
@@ -573,15 +594,16 @@ void TestX11Soak::randomInputKeepsTheWindowInStepWithTheModel()
     // place and painted.
     const QString windowId = QString::number(app.window());
     QVERIFY2(waitUntil(
-                 [&] {
-                     const ToolResult active = runTool(displayName(), QStringLiteral("xdotool"),
-                                                       {QStringLiteral("getactivewindow")});
-                     const std::optional<QRect> frame = app.frameRect();
-                     return active.ok() && active.out.trimmed() == windowId.toLatin1() && frame
-                            && frame->topLeft() == Home
-                            && showsBlackCaption(app.grab(), cardRect(RowCount - 1, ColCount - 1));
-                 },
-                 WaitMs),
+                     [&] {
+                         const ToolResult active = runTool(displayName(), QStringLiteral("xdotool"),
+                                                           {QStringLiteral("getactivewindow")});
+                         const std::optional<QRect> frame = app.frameRect();
+                         return active.ok() && active.out.trimmed() == windowId.toLatin1() && frame
+                                 && frame->topLeft() == Home
+                                 && showsBlackCaption(app.grab(),
+                                                      cardRect(RowCount - 1, ColCount - 1));
+                     },
+                     WaitMs),
              "the window did not become active, placed and painted");
     m_expandedFrame = *app.frameRect();
     QCOMPARE(app.clientRect().size(), ClientSize);
@@ -612,17 +634,20 @@ void TestX11Soak::randomInputKeepsTheWindowInStepWithTheModel()
 
     // The whole story goes to the log; the failure line itself stays short.
     auto fail = [&](const QString &what) {
-        qWarning().noquote()
-            << QStringLiteral("soak: step %1 of %2, seed %3: %4").arg(step).arg(total).arg(runSeed).arg(what);
+        qWarning().noquote() << QStringLiteral("soak: step %1 of %2, seed %3: %4")
+                                        .arg(step)
+                                        .arg(total)
+                                        .arg(runSeed)
+                                        .arg(what);
         qWarning().noquote() << QStringLiteral("soak: actions since the last good check:\n  ")
-                                    + sinceCheck.join(QStringLiteral("\n  "));
+                        + sinceCheck.join(QStringLiteral("\n  "));
         return QStringLiteral("step %1 of %2, seed %3 (replay: TARNVEL_SOAK_SEED=%3 "
                               "TARNVEL_SOAK_ACTIONS=%4): %5")
-            .arg(step)
-            .arg(total)
-            .arg(runSeed)
-            .arg(qMax(1, step - WarmUpActions))
-            .arg(what.left(300));
+                .arg(step)
+                .arg(total)
+                .arg(runSeed)
+                .arg(qMax(1, step - WarmUpActions))
+                .arg(what.left(300));
     };
 // fail() only once the condition is false: it logs.
 #define SOAK_VERIFY(condition, what)                                                               \
@@ -647,18 +672,21 @@ void TestX11Soak::randomInputKeepsTheWindowInStepWithTheModel()
     // Pointer moves and clicks, each step confirmed by the X server before
     // the next goes out.
     auto moveTo = [&](QPoint at) {
-        const QString move = QStringLiteral("mousemove --window %1 %2 %3").arg(windowArg).arg(at.x()).arg(at.y());
+        const QString move = QStringLiteral("mousemove --window %1 %2 %3")
+                                     .arg(windowArg)
+                                     .arg(at.x())
+                                     .arg(at.y());
         return xdotool.run(move) && probe.pointerReached(clientOrigin + at, false, WaitMs);
     };
     auto moveAway = [&] {
         return xdotool.run(QStringLiteral("mousemove %1 %2").arg(Away.x()).arg(Away.y()))
-               && probe.pointerReached(Away, false, WaitMs);
+                && probe.pointerReached(Away, false, WaitMs);
     };
     auto click = [&](QPoint at) {
         return moveTo(at) && xdotool.run(QStringLiteral("mousedown 1"))
-               && probe.pointerReached(clientOrigin + at, true, WaitMs)
-               && xdotool.run(QStringLiteral("mouseup 1"))
-               && probe.pointerReached(clientOrigin + at, false, WaitMs) && settle();
+                && probe.pointerReached(clientOrigin + at, true, WaitMs)
+                && xdotool.run(QStringLiteral("mouseup 1"))
+                && probe.pointerReached(clientOrigin + at, false, WaitMs) && settle();
     };
     auto check = [&](bool cardsToo) {
         qint64 waited = 0;
@@ -675,7 +703,8 @@ void TestX11Soak::randomInputKeepsTheWindowInStepWithTheModel()
         const int inPlayBefore = int(std::count(model.inPlay.begin(), model.inPlay.end(), true));
         const bool focusInPlay = model.inPlay[model.focus];
         model.apply(a);
-        const int marked = inPlayBefore - int(std::count(model.inPlay.begin(), model.inPlay.end(), true));
+        const int marked =
+                inPlayBefore - int(std::count(model.inPlay.begin(), model.inPlay.end(), true));
         if (a.kind == Action::Card)
             markedByMouse += marked;
         else if (a.kind == Action::Key && marked > 0)
@@ -729,7 +758,9 @@ void TestX11Soak::randomInputKeepsTheWindowInStepWithTheModel()
             if ((step == WarmUpActions || step == total) && model.collapsed) {
                 const Action expand = source.picture(model, Hearts);
                 model.apply(expand);
-                sinceCheck << QStringLiteral("%1: %2, to read every row").arg(step).arg(expand.describe());
+                sinceCheck << QStringLiteral("%1: %2, to read every row")
+                                      .arg(step)
+                                      .arg(expand.describe());
                 SOAK_VERIFY(click(expand.at), QStringLiteral("no answer to the click"));
             }
             // The pointer leaves the window, so no hover highlight changes
@@ -758,23 +789,26 @@ void TestX11Soak::randomInputKeepsTheWindowInStepWithTheModel()
     QStringList mixText;
     for (const auto &[name, count] : mix)
         mixText << QStringLiteral("%1 %2").arg(name).arg(count);
-    qInfo("soak: %d actions after the warm-up in %lld s; %d checks, longest wait for the window %lld ms; "
+    qInfo("soak: %d actions after the warm-up in %lld s; %d checks, longest wait for the window "
+          "%lld ms; "
           "%d pings answered, longest in %.1f ms, mean %.2f ms; %d hints shown",
-          actions, seconds, checks, longestCheck, pings, longestPing / 1000.0,
-          pingTotal / 1000.0 / qMax(1, pings), hints);
+          actions, seconds, checks, longestCheck, pings, double(longestPing) / 1000.0,
+          double(pingTotal) / 1000.0 / qMax(1, pings), hints);
     qInfo("soak: action mix: %s", qPrintable(mixText.join(QStringLiteral(", "))));
-    qInfo("soak: cards marked %d by mouse, %d by keyboard; %d Space/Enter on a played card that kept "
+    qInfo("soak: cards marked %d by mouse, %d by keyboard; %d Space/Enter on a played card that "
+          "kept "
           "the focus",
           markedByMouse, markedByKey, idlePresses);
-    qInfo("soak: VmRSS after the warm-up %lld KiB, at the end %lld KiB, growth %lld KiB (highest %lld KiB)",
+    qInfo("soak: VmRSS after the warm-up %lld KiB, at the end %lld KiB, growth %lld KiB (highest "
+          "%lld KiB)",
           rssStart, rssEnd, rssEnd - rssStart, rssHighest);
 #if defined(__SANITIZE_ADDRESS__)
     qInfo("soak: AddressSanitizer build: freed memory is held in quarantine, growth not judged");
 #else
     QVERIFY2(rssEnd - rssStart <= AllowedGrowthKiB,
              qPrintable(QStringLiteral("resident memory grew by %1 KiB (seed %2)")
-                            .arg(rssEnd - rssStart)
-                            .arg(runSeed)));
+                                .arg(rssEnd - rssStart)
+                                .arg(runSeed)));
 #endif
     // After all that it still ends cleanly when asked to (and, in a
     // sanitizer build, with nothing leaked).

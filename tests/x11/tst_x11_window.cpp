@@ -68,8 +68,8 @@ void TestX11Window::windowIsFixedSizeAndOnTop()
     QVERIFY(extents);
     QVERIFY2(extents->top() > extents->bottom(), "no title bar in the frame extents");
     const QStringList actions = app.allowedActions();
-    for (const char *absent : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
-                               "_NET_WM_ACTION_MAXIMIZE_VERT"})
+    for (const char *absent :
+         {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
         QVERIFY2(!actions.contains(QLatin1String(absent)), absent);
     for (const char *present : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE"})
         QVERIFY2(actions.contains(QLatin1String(present)), present);
@@ -92,10 +92,10 @@ void TestX11Window::frameLandsAtRequestedPosition()
         frame = app.frameRect();
         return frame && frame->topLeft() == expected;
     });
-    QVERIFY2(placed, frame ? qPrintable(QStringLiteral("frame at %1,%2")
-                                            .arg(frame->left())
-                                            .arg(frame->top()))
-                           : "no frame extents");
+    QVERIFY2(placed,
+             frame ? qPrintable(
+                     QStringLiteral("frame at %1,%2").arg(frame->left()).arg(frame->top()))
+                   : "no frame extents");
     // The frame is around the client area, not at its place.
     QCOMPARE(app.clientRect().topLeft(),
              expected + QPoint(app.frameExtents()->left(), app.frameExtents()->top()));
@@ -162,7 +162,7 @@ void TestX11Window::clickGreysCard()
     QVERIFY(waitUntil([&] {
         before = app.grab();
         return before.size() == ClientSize && showsBlackCaption(before, card)
-            && showsBlackCaption(before, rowNeighbour) && showsBlackCaption(before, sameRank);
+                && showsBlackCaption(before, rowNeighbour) && showsBlackCaption(before, sameRank);
     }));
 
     QVERIFY(app.click(card.center()));
