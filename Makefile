@@ -2,6 +2,10 @@
 # make test  - install what is missing, build, run every test
 # make test SANITIZE=1 - the same with AddressSanitizer, LeakSanitizer and
 #                        UndefinedBehaviorSanitizer, in build-asan
+# make test STRESS=1   - the same while stress-ng keeps two CPUs busy
+# make test CTEST_ARGS='-L x11' - only the real-window tests (any ctest options)
+# make test-desktops   - install kwin, mutter, xfwm4 and metacity and run the
+#                        real-window tests under each (the desktop matrix)
 # make fuzz   - build the libFuzzer target with clang in build-fuzz and run it
 #               for FUZZ_SECONDS (default 600)
 # make bench  - build Release in build-bench and run the benchmarks (bench/README.md);
@@ -18,6 +22,17 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 BENCH_BUILD ?= build-bench
 SOAK_ACTIONS ?= 5000
+CTEST_ARGS ?=
+# The desktop matrix runs two test programs at a time: each starts its own
+# X server and window manager, and more at once only queue for the CPUs.
+DESKTOP_JOBS ?= 2
+
+# Opt-in package lists of the installer (scripts/install-deps.sh).
+DEPS_ENV := WITH_STRESS=$(if $(filter 1,$(STRESS)),1,0)
+# STRESS=1: every test command runs beside stress-ng --cpu 2.
+ifeq ($(STRESS),1)
+UNDER_LOAD := bash $(CURDIR)/tests/x11/under_load.sh
+endif
 
 ifeq ($(WERROR),1)
 CMAKE_FLAGS += -DTARNVEL_WERROR=ON
@@ -35,10 +50,10 @@ export UBSAN_OPTIONS := halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 endif
 
-.PHONY: deps configure build run test clean fuzz bench soak format format-check
+.PHONY: deps configure build run test test-desktops clean fuzz bench soak format format-check
 
 deps:
-	@bash scripts/install-deps.sh
+	@$(DEPS_ENV) bash scripts/install-deps.sh
 
 configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
@@ -49,8 +64,14 @@ build: configure
 run: build
 	$(BUILD)/src/Tarnvel
 
+# The desktop matrix (label desktop) needs window managers that `make test`
+# does not install; `make test-desktops` runs it.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(UNDER_LOAD) ctest --output-on-failure -j $(JOBS) -LE desktop $(CTEST_ARGS)
+
+test-desktops: DEPS_ENV += WITH_DESKTOPS=1
+test-desktops: build
+	cd $(BUILD) && $(UNDER_LOAD) ctest --output-on-failure -j $(DESKTOP_JOBS) -L desktop $(CTEST_ARGS)
 
 soak: build
 	cd $(BUILD) && TARNVEL_SOAK_ACTIONS=$(SOAK_ACTIONS) ctest --output-on-failure -V -R '^tst_x11_soak$$'
@@ -67,7 +88,7 @@ fuzz:
 
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target Tarnvel tarnvel_bench_baseline tarnvel_bench_ini tarnvel_bench_probe
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target Tarnvel tarnvel_bench_baseline tarnvel_bench_ini tarnvel_bench_probe tarnvel_desktop_session
 	bash bench/run.sh $(BENCH_BUILD)
 
 CXX_SOURCES = $(shell git ls-files '*.cpp' '*.h')

@@ -15,6 +15,20 @@ packages=(
 if [[ "${WITH_FUZZ:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)  # libFuzzer and the sanitizer runtimes
 fi
+if [[ "${WITH_STRESS:-0}" == 1 ]]; then
+  packages+=(stress-ng)                 # make test STRESS=1: two busy CPUs beside the tests
+fi
+if [[ "${WITH_DESKTOPS:-0}" == 1 ]]; then
+  # make test-desktops: the window managers of the main desktops, each with
+  # a private session bus, and a headless Wayland compositor with XWayland.
+  packages+=(
+    kwin-x11 kwin-style-breeze          # KDE Plasma's (its decorations need the style)
+    mutter xwayland                     # GNOME's, also as a headless Wayland compositor
+    xfwm4 metacity                      # Xfce's and GNOME Flashback's
+    dbus dbus-x11 libglib2.0-bin        # a session bus per test; gdbus drives mutter
+    qt6-wayland                         # Qt's Wayland plugin, for the Wayland-only case
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,42 +2,23 @@
 
 #include "X11Session.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
-#include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
-#include <QtGui/qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
 namespace x11test {
-
-bool waitUntil(const std::function<bool()> &cond, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
-        if (cond())
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-}
 
 AppUnderTest::AppUnderTest(const QString &executable)
 {
     const X11Session *session = X11Session::current();
+    m_environment = session ? session->environment() : QProcessEnvironment::systemEnvironment();
     m_display = session ? session->display() : qEnvironmentVariable("DISPLAY");
+    m_environment.insert(QStringLiteral("DISPLAY"), m_display);
+    m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_appDir = m_root.filePath(QStringLiteral("app"));
     m_executable = QDir(m_appDir).filePath(QFileInfo(executable).fileName());
     if (!m_root.isValid() || !QDir().mkpath(m_appDir)
@@ -49,13 +30,7 @@ AppUnderTest::AppUnderTest(const QString &executable)
 
 AppUnderTest::~AppUnderTest()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(3000)) {
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
+    m_process.stop();
 }
 
 QString AppUnderTest::filePath(const QString &name) const
@@ -63,44 +38,44 @@ QString AppUnderTest::filePath(const QString &name) const
     return QDir(m_appDir).filePath(name);
 }
 
-bool AppUnderTest::start(int timeoutMs)
+WindowReader &AppUnderTest::reader() const
+{
+    if (!m_reader || !m_reader->isValid())
+        m_reader = std::make_unique<WindowReader>(m_display);
+    return *m_reader;
+}
+
+bool AppUnderTest::launch()
 {
     if (!m_error.isEmpty())
         return false;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    m_process.setProcessEnvironment(env);
+    m_window = 0;
     // Run from another folder, so that the settings file must be found next
     // to the executable, not in the working directory.
-    m_process.setWorkingDirectory(m_root.filePath(QStringLiteral("cwd")));
-    m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_process.setProgram(m_executable);
-    m_process.start();
-    if (!m_process.waitForStarted(timeoutMs)) {
+    if (!m_process.start(m_executable, {}, m_environment, ChildProcess::Output::Inherit, {},
+                         m_root.filePath(QStringLiteral("cwd")))) {
         m_error = QStringLiteral("cannot start %1: %2").arg(m_executable, m_process.errorString());
         return false;
     }
+    return true;
+}
 
-    const QString pidText = QString::number(m_process.processId());
-    const bool found = waitUntil(
+bool AppUnderTest::start(int timeoutMs)
+{
+    if (!launch())
+        return false;
+    const bool found = QTest::qWaitFor(
             [&] {
-                if (m_process.state() == QProcess::NotRunning)
+                if (!m_process.isRunning())
                     return true;
-                const ToolResult r =
-                        runTool(m_display, QStringLiteral("xdotool"),
-                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                 QStringLiteral("--pid"), pidText});
-                if (!r.ok())
-                    return false;
-                const QList<QByteArray> ids = r.out.trimmed().split('\n');
-                m_window = ids.isEmpty() ? 0 : ids.first().trimmed().toULong();
+                const QList<xcb_window_t> windows = reader().windowsOf(pid());
+                m_window = windows.isEmpty() ? 0 : windows.first();
                 return m_window != 0;
             },
             timeoutMs);
-    if (m_process.state() == QProcess::NotRunning) {
+    if (!m_process.isRunning()) {
         m_error = QStringLiteral("the program ended before showing a window (exit code %1)")
-                          .arg(m_process.exitCode());
+                          .arg(m_process.exitCode().value_or(-1));
         return false;
     }
     if (!found) {
@@ -110,57 +85,14 @@ bool AppUnderTest::start(int timeoutMs)
     return true;
 }
 
-QByteArray AppUnderTest::xprop(const char *property) const
-{
-    const ToolResult r = runTool(
-            m_display, QStringLiteral("xprop"),
-            {QStringLiteral("-id"), QString::number(m_window), QString::fromLatin1(property)});
-    return r.ok() ? r.out : QByteArray();
-}
-
-QStringList AppUnderTest::atomList(const char *property) const
-{
-    // "_NET_WM_STATE(ATOM) = _NET_WM_STATE_ABOVE, _NET_WM_STATE_FOCUSED"
-    const QByteArray out = xprop(property);
-    const qsizetype eq = out.indexOf('=');
-    if (eq < 0)
-        return {};
-    QStringList atoms;
-    for (const QByteArray &a : out.mid(eq + 1).split(',')) {
-        const QByteArray name = a.trimmed();
-        if (!name.isEmpty())
-            atoms << QString::fromLatin1(name);
-    }
-    return atoms;
-}
-
 QRect AppUnderTest::clientRect() const
 {
-    const ToolResult r = runTool(m_display, QStringLiteral("xwininfo"),
-                                 {QStringLiteral("-id"), QString::number(m_window)});
-    if (!r.ok())
-        return {};
-    const QString text = QString::fromLatin1(r.out);
-    auto field = [&](const char *name) {
-        const QRegularExpression re(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name)));
-        return re.match(text).captured(1).toInt();
-    };
-    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
-                 field("Height"));
+    return reader().geometry(xcb_window_t(m_window)).value_or(QRect());
 }
 
 std::optional<QMargins> AppUnderTest::frameExtents() const
 {
-    // "_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 23, 4": left, right, top, bottom
-    const QByteArray out = xprop("_NET_FRAME_EXTENTS");
-    const qsizetype eq = out.indexOf('=');
-    if (eq < 0)
-        return std::nullopt;
-    const QList<QByteArray> v = out.mid(eq + 1).split(',');
-    if (v.size() != 4)
-        return std::nullopt;
-    return QMargins(v[0].trimmed().toInt(), v[2].trimmed().toInt(), v[1].trimmed().toInt(),
-                    v[3].trimmed().toInt());
+    return reader().frameExtents(xcb_window_t(m_window));
 }
 
 std::optional<QRect> AppUnderTest::frameRect() const
@@ -173,49 +105,41 @@ std::optional<QRect> AppUnderTest::frameRect() const
 
 QStringList AppUnderTest::netWmState() const
 {
-    return atomList("_NET_WM_STATE");
+    return reader().netWmState(xcb_window_t(m_window));
 }
 
 QStringList AppUnderTest::allowedActions() const
 {
-    return atomList("_NET_WM_ALLOWED_ACTIONS");
+    return reader().allowedActions(xcb_window_t(m_window));
 }
 
 QString AppUnderTest::title() const
 {
-    // '_NET_WM_NAME(UTF8_STRING) = "Tarnvel"'
-    const QByteArray out = xprop("_NET_WM_NAME");
-    const qsizetype open = out.indexOf('"');
-    const qsizetype close = out.lastIndexOf('"');
-    if (open < 0 || close <= open)
-        return {};
-    return QString::fromUtf8(out.mid(open + 1, close - open - 1));
-}
-
-std::optional<QSize> AppUnderTest::sizeHint(const char *which) const
-{
-    // "program specified minimum size: 316 by 217"
-    const QString text = QString::fromLatin1(xprop("WM_NORMAL_HINTS"));
-    const QRegularExpression re(
-            QStringLiteral("%1 size: (\\d+) by (\\d+)").arg(QLatin1String(which)));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    return QSize(m.captured(1).toInt(), m.captured(2).toInt());
+    return reader().title(xcb_window_t(m_window));
 }
 
 std::optional<QSize> AppUnderTest::minSize() const
 {
-    return sizeHint("minimum");
+    return reader().minSize(xcb_window_t(m_window));
 }
 
 std::optional<QSize> AppUnderTest::maxSize() const
 {
-    return sizeHint("maximum");
+    return reader().maxSize(xcb_window_t(m_window));
+}
+
+bool AppUnderTest::isShownAndResponsive() const
+{
+    const auto w = xcb_window_t(m_window);
+    return reader().isViewable(w)
+            && !reader().netWmState(w).contains(QStringLiteral("_NET_WM_STATE_HIDDEN"))
+            && reader().ping(w, 1000) >= 0;
 }
 
 QImage AppUnderTest::grab() const
 {
+    // The window's own pixels, not the root's: a compositing window manager
+    // may show the root late.
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return {};
@@ -254,47 +178,35 @@ bool AppUnderTest::moveFrameTo(QPoint topLeft)
     // As a pager or taskbar moves a window: the position is that of the
     // frame (north-west gravity), whatever gravity the program asks for.
     constexpr uint32_t northWest = 1, xGiven = 1 << 8, yGiven = 1 << 9, fromPager = 2 << 12;
-    return sendToWindowManager("_NET_MOVERESIZE_WINDOW",
-                               {northWest | xGiven | yGiven | fromPager, uint32_t(topLeft.x()),
-                                uint32_t(topLeft.y()), 0, 0});
+    return reader().sendToWindowManager(xcb_window_t(m_window), "_NET_MOVERESIZE_WINDOW",
+                                        {northWest | xGiven | yGiven | fromPager,
+                                         uint32_t(topLeft.x()), uint32_t(topLeft.y()), 0, 0});
+}
+
+bool AppUnderTest::minimise()
+{
+    constexpr uint32_t iconic = 3;
+    return reader().sendToWindowManager(xcb_window_t(m_window), "WM_CHANGE_STATE",
+                                        {iconic, 0, 0, 0, 0});
+}
+
+bool AppUnderTest::activate()
+{
+    constexpr uint32_t fromPager = 2;
+    return reader().sendToWindowManager(xcb_window_t(m_window), "_NET_ACTIVE_WINDOW",
+                                        {fromPager, XCB_CURRENT_TIME, 0, 0, 0});
 }
 
 bool AppUnderTest::closeByWindowManager()
 {
     constexpr uint32_t fromPager = 2;
-    return sendToWindowManager("_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, fromPager, 0, 0, 0});
-}
-
-bool AppUnderTest::sendToWindowManager(const char *message, const std::array<uint32_t, 5> &data)
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
-    if (!c || m_window == 0)
-        return false;
-    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, uint16_t(std::strlen(message)), message), nullptr);
-    if (!atom)
-        return false;
-    xcb_client_message_event_t event;
-    std::memset(&event, 0, sizeof event);
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = xcb_window_t(m_window);
-    event.type = atom->atom;
-    std::copy(data.begin(), data.end(), event.data.data32);
-    free(atom);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_send_event(c, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&event));
-    return xcb_flush(c) > 0;
+    return reader().sendToWindowManager(xcb_window_t(m_window), "_NET_CLOSE_WINDOW",
+                                        {XCB_CURRENT_TIME, fromPager, 0, 0, 0});
 }
 
 std::optional<int> AppUnderTest::waitForExit(int timeoutMs)
 {
-    const bool ended =
-            waitUntil([&] { return m_process.state() == QProcess::NotRunning; }, timeoutMs);
-    if (!ended || m_process.exitStatus() != QProcess::NormalExit)
+    if (!QTest::qWaitFor([&] { return !m_process.isRunning(); }, timeoutMs))
         return std::nullopt;
     return m_process.exitCode();
 }

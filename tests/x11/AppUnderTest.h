@@ -1,28 +1,25 @@
 #pragma once
 
-// One run of the real executable on the test's X session, seen and driven
+// One run of the real executable in the test's session, seen and driven
 // from outside as a user and the window manager would.
+
+#include "ChildProcess.h"
+#include "WindowReader.h"
 
 #include <QImage>
 #include <QMargins>
 #include <QPoint>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <array>
-#include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 
 namespace x11test {
-
-// Polls cond (processing events in between) until it is true or timeoutMs
-// have passed; returns its last value.
-bool waitUntil(const std::function<bool()> &cond, int timeoutMs = 5000);
 
 class AppUnderTest
 {
@@ -38,11 +35,18 @@ public:
     QString folder() const { return m_appDir; }  // holds the executable copy
     QString filePath(const QString &name) const; // a file in folder()
 
+    // The environment the next start() gives the program: the session's,
+    // with QT_QPA_PLATFORM=xcb. Change it before starting.
+    QProcessEnvironment &environment() { return m_environment; }
+
     // Starts the program and waits until its top-level window is mapped.
     bool start(int timeoutMs = 10000);
+    // Starts the program without looking for a window (a Wayland client).
+    bool launch();
     QString errorString() const { return m_error; }
-    qint64 pid() const { return m_process.processId(); }
+    qint64 pid() const { return m_process.pid(); }
     unsigned long window() const { return m_window; } // X id of the client window
+    WindowReader &reader() const;                     // the session's window state
 
     // Window as the X server and the window manager see it.
     QRect clientRect() const; // absolute screen position and size of the client area
@@ -53,8 +57,11 @@ public:
     QString title() const;                        // _NET_WM_NAME
     std::optional<QSize> minSize() const;         // WM_NORMAL_HINTS
     std::optional<QSize> maxSize() const;
+    // Mapped, not minimised, and answering the window manager's ping: input
+    // sent now reaches the window.
+    bool isShownAndResponsive() const;
 
-    // Pixels of the client area as shown on the screen.
+    // Pixels of the client area as the program drew them.
     QImage grab() const;
 
     // Input through the X server. Points are relative to the client area.
@@ -66,27 +73,29 @@ public:
     // Moves the window so that its frame's top-left corner is at topLeft, as
     // a taskbar or pager does for the user (_NET_MOVERESIZE_WINDOW).
     bool moveFrameTo(QPoint topLeft);
+    // Asks the window manager to minimise the window (WM_CHANGE_STATE), and
+    // to activate it again (_NET_ACTIVE_WINDOW), as a taskbar does.
+    bool minimise();
+    bool activate();
 
     // Asks the window manager to close the window (_NET_CLOSE_WINDOW): the
     // window gets WM_DELETE_WINDOW, as from its title-bar close button.
     bool closeByWindowManager();
 
-    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    bool isRunning() const { return m_process.isRunning(); }
     // The exit code once the program has ended normally within timeoutMs.
     std::optional<int> waitForExit(int timeoutMs = 5000);
 
 private:
-    QByteArray xprop(const char *property) const;
-    QStringList atomList(const char *property) const;
-    std::optional<QSize> sizeHint(const char *which) const;
     bool xdotool(const QStringList &args) const;
-    bool sendToWindowManager(const char *message, const std::array<uint32_t, 5> &data);
 
     QTemporaryDir m_root;
     QString m_appDir;
     QString m_executable;
     QString m_display;
-    QProcess m_process;
+    QProcessEnvironment m_environment;
+    mutable ChildProcess m_process;
+    mutable std::unique_ptr<WindowReader> m_reader;
     unsigned long m_window = 0;
     QString m_error;
 };

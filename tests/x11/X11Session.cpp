@@ -1,136 +1,74 @@
 #include "X11Session.h"
 
+#include "WindowReader.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <stdexcept>
-#include <string>
-#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace x11test {
 namespace {
 
 X11Session *g_current = nullptr;
+constexpr int StartTimeoutMs = 30000;
+
+struct WindowManagerInfo
+{
+    WindowManager wm;
+    const char *name;
+    const char *program;
+    QStringList args;
+    bool needsBus;
+};
+
+const QList<WindowManagerInfo> &windowManagers()
+{
+    static const QList<WindowManagerInfo> all{
+            {WindowManager::Openbox, "openbox", "openbox", {QStringLiteral("--sm-disable")}, false},
+            {WindowManager::KWin, "kwin", "kwin_x11", {QStringLiteral("--replace")}, true},
+            {WindowManager::Mutter,
+             "mutter",
+             "mutter",
+             {QStringLiteral("--x11"), QStringLiteral("--replace")},
+             true},
+            {WindowManager::Xfwm4, "xfwm4", "xfwm4", {QStringLiteral("--replace")}, true},
+            {WindowManager::Metacity, "metacity", "metacity", {QStringLiteral("--replace")}, true},
+            {WindowManager::MutterWayland,
+             "mutter-wayland",
+             "mutter",
+             {QStringLiteral("--wayland"), QStringLiteral("--headless"),
+              QStringLiteral("--virtual-monitor"), QStringLiteral("1024x768")},
+             true},
+    };
+    return all;
+}
+
+const WindowManagerInfo &info(WindowManager wm)
+{
+    for (const WindowManagerInfo &i : windowManagers())
+        if (i.wm == wm)
+            return i;
+    return windowManagers().first();
+}
 
 void shortNap()
 {
-    const timespec ts{0, 5 * 1000 * 1000};
+    const timespec ts{0, 10 * 1000 * 1000};
     nanosleep(&ts, nullptr);
-}
-
-// Waits for pid to end until the deadline; true when it has been reaped.
-bool reapWithin(pid_t pid, QDeadlineTimer deadline)
-{
-    for (;;) {
-        const pid_t r = waitpid(pid, nullptr, WNOHANG);
-        if (r == pid || (r < 0 && errno == ECHILD))
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        shortNap();
-    }
-}
-
-void terminateProcess(pid_t pid)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    if (!reapWithin(pid, QDeadlineTimer(3000))) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-}
-
-// A null-terminated array of C strings, as execve() takes for its
-// arguments and its environment, owning the strings it points to.
-class CStringArray
-{
-public:
-    explicit CStringArray(std::vector<std::string> entries)
-        : m_entries(std::move(entries))
-    {
-        for (auto &entry : m_entries)
-            m_pointers.push_back(entry.data());
-        m_pointers.push_back(nullptr);
-    }
-    char **get() { return m_pointers.data(); }
-
-private:
-    std::vector<std::string> m_entries;
-    std::vector<char *> m_pointers;
-};
-
-// The environment of this process with the given variables replaced.
-CStringArray environment(const std::vector<std::pair<std::string, std::string>> &overrides)
-{
-    std::vector<std::string> entries;
-    for (char **e = environ; *e; ++e) {
-        const std::string entry(*e);
-        bool overridden = false;
-        for (const auto &[name, value] : overrides)
-            overridden = overridden || entry.rfind(name + '=', 0) == 0;
-        if (!overridden)
-            entries.push_back(entry);
-    }
-    for (const auto &[name, value] : overrides)
-        entries.push_back(name + '=' + value);
-    return CStringArray(std::move(entries));
-}
-
-CStringArray arguments(const QString &program, const QStringList &args)
-{
-    std::vector<std::string> entries{program.toStdString()};
-    for (const QString &a : args)
-        entries.push_back(a.toStdString());
-    return CStringArray(std::move(entries));
-}
-
-// Starts a long-running helper (server or window manager). Its output goes to
-// logPath. It gets SIGTERM if this process dies, so a crashed test leaves no
-// server behind. Called before any thread exists.
-pid_t spawnHelper(const QString &program, const QStringList &args, CStringArray &env,
-                  const QString &logPath)
-{
-    CStringArray argv = arguments(program, args);
-    const std::string log = logPath.toStdString();
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed: " + std::string(std::strerror(errno)));
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(127);
-        const int devNull = open("/dev/null", O_RDONLY);
-        const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (devNull >= 0)
-            dup2(devNull, 0);
-        if (logFd >= 0) {
-            dup2(logFd, 1);
-            dup2(logFd, 2);
-        }
-        execvpe(argv.get()[0], argv.get(), env.get());
-        _exit(127);
-    }
-    return pid;
 }
 
 QString tail(const QString &path)
@@ -138,186 +76,73 @@ QString tail(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray all = f.readAll();
-    return QString::fromLocal8Bit(all.right(2000));
+    return QString::fromLocal8Bit(f.readAll().right(1500));
+}
+
+// A server accepts connections on the Unix socket at path.
+bool accepts(const QString &path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray p = QFile::encodeName(path);
+    if (std::size_t(p.size()) >= sizeof address.sun_path) {
+        close(fd);
+        return false;
+    }
+    memcpy(address.sun_path, p.constData(), std::size_t(p.size()));
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    close(fd);
+    return ok;
 }
 
 } // namespace
 
-ToolResult runTool(const QString &display, const QString &program, const QStringList &args,
-                   int timeoutMs)
+QString windowManagerName(WindowManager wm)
 {
-    ToolResult result;
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
-        return result;
+    return QLatin1String(info(wm).name);
+}
 
-    CStringArray argv = arguments(program, args);
-    CStringArray env = environment({{"DISPLAY", display.toStdString()}, {"LC_ALL", "C.UTF-8"}});
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, argv.get()[0], &actions, nullptr, argv.get(), env.get());
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (rc != 0) {
-        close(pipeFds[0]);
-        return result;
-    }
+std::optional<WindowManager> windowManagerNamed(const QString &name)
+{
+    for (const WindowManagerInfo &i : windowManagers())
+        if (name == QLatin1String(i.name))
+            return i.wm;
+    return std::nullopt;
+}
 
-    const QDeadlineTimer deadline(timeoutMs);
-    char buffer[4096];
-    for (;;) {
-        pollfd p{pipeFds[0], POLLIN, 0};
-        const int remaining = int(qMax<qint64>(0, deadline.remainingTime()));
-        const int ready = poll(&p, 1, remaining);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            break; // deadline
-        const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break; // end of output
-        result.out.append(buffer, n);
-    }
-    close(pipeFds[0]);
-
-    for (;;) {
-        int status = 0;
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) {
-            result.finished = WIFEXITED(status);
-            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            return result;
-        }
-        if (r < 0 && errno != EINTR)
-            return result;
-        if (deadline.hasExpired()) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            return result;
-        }
-        shortNap();
-    }
+WindowManager windowManagerFromEnvironment()
+{
+    const QString name = qEnvironmentVariable("TARNVEL_X11_WM", QStringLiteral("openbox"));
+    const std::optional<WindowManager> wm = windowManagerNamed(name);
+    if (!wm)
+        throw std::runtime_error("TARNVEL_X11_WM: no window manager named " + name.toStdString());
+    return *wm;
 }
 
 X11Session::X11Session()
+    : X11Session(WindowManager::Openbox)
+{ }
+
+X11Session::X11Session(WindowManager wm)
+    : m_wm(wm)
 {
-    // On a machine shared with other X servers a start can still go wrong
-    // (openbox failing, or reaching another server). A failed attempt is kept
-    // running until a later one succeeds, so Xvfb does not pick its number again.
+    // On a machine shared with other X servers a start can still go wrong;
+    // it is tried again from the start a few times.
     QStringList failures;
-    std::vector<std::pair<pid_t, pid_t>> failed;
-    for (int attempt = 0; attempt < 3 && m_display.isEmpty(); ++attempt) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
         QString why;
-        if (tryStart(&why))
-            break;
+        if (tryStart(&why)) {
+            g_current = this;
+            return;
+        }
         failures << why;
-        std::fprintf(stderr, "X session: %s\n", qPrintable(why));
-        failed.emplace_back(m_windowManager, m_server);
-        m_windowManager = m_server = -1;
-        m_display.clear();
-    }
-    for (const auto &[windowManager, server] : failed) {
-        terminateProcess(windowManager);
-        terminateProcess(server);
-    }
-    if (m_display.isEmpty()) {
+        std::fprintf(stderr, "%s session: %s\n", info(m_wm).name, qPrintable(why));
         stop();
-        throw std::runtime_error(failures.join(QStringLiteral("; ")).toStdString());
     }
-    g_current = this;
-}
-
-bool X11Session::tryStart(QString *why)
-{
-    if (m_workDir.isEmpty()) {
-        QTemporaryDir work;
-        if (!work.isValid()) {
-            *why = QStringLiteral("cannot create a temporary folder");
-            return false;
-        }
-        work.setAutoRemove(false);
-        m_workDir = work.path();
-    }
-    const QString serverLog = QDir(m_workDir).filePath(QStringLiteral("Xvfb.log"));
-    const QString wmLog = QDir(m_workDir).filePath(QStringLiteral("openbox.log"));
-
-    // Xvfb picks a free display number itself and writes it to this pipe once
-    // it accepts connections.
-    int displayPipe[2];
-    if (pipe(displayPipe) != 0) {
-        *why = QStringLiteral("pipe failed");
-        return false;
-    }
-    fcntl(displayPipe[0], F_SETFD, FD_CLOEXEC);
-    {
-        CStringArray env = environment({});
-        m_server = spawnHelper(QStringLiteral("Xvfb"),
-                               {QStringLiteral("-displayfd"), QString::number(displayPipe[1]),
-                                QStringLiteral("-screen"), QStringLiteral("0"),
-                                QStringLiteral("1280x1024x24"), QStringLiteral("-dpi"),
-                                QStringLiteral("96"), QStringLiteral("-nolisten"),
-                                QStringLiteral("tcp"),
-                                // A client leaving before openbox has connected
-                                // would otherwise reset the server under it.
-                                QStringLiteral("-noreset")},
-                               env, serverLog);
-    }
-    close(displayPipe[1]);
-
-    QByteArray number;
-    const QDeadlineTimer serverDeadline(15000);
-    while (!number.endsWith('\n')) {
-        pollfd p{displayPipe[0], POLLIN, 0};
-        const int ready = poll(&p, 1, int(qMax<qint64>(0, serverDeadline.remainingTime())));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        char c;
-        if (ready <= 0 || read(displayPipe[0], &c, 1) != 1)
-            break;
-        number.append(c);
-    }
-    close(displayPipe[0]);
-    if (!number.endsWith('\n')) {
-        *why = QStringLiteral("Xvfb did not start: ") + tail(serverLog);
-        return false;
-    }
-    m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
-
-    // openbox with its stock configuration: a fresh XDG_CONFIG_HOME hides any
-    // user configuration.
-    {
-        CStringArray env =
-                environment({{"DISPLAY", m_display.toStdString()},
-                             {"XDG_CONFIG_HOME", QFile::encodeName(m_workDir).toStdString()}});
-        m_windowManager = spawnHelper(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")},
-                                      env, wmLog);
-    }
-
-    // This openbox, and not one on some other server, has taken the window
-    // manager role once the root window names its process.
-    const QByteArray expected = "= " + QByteArray::number(m_windowManager);
-    const QDeadlineTimer wmDeadline(15000);
-    while (!wmDeadline.hasExpired()) {
-        const ToolResult r =
-                runTool(m_display, QStringLiteral("xprop"),
-                        {QStringLiteral("-root"), QStringLiteral("_OPENBOX_PID")}, 2000);
-        if (r.ok() && r.out.trimmed().endsWith(expected))
-            return true;
-        if (waitpid(m_windowManager, nullptr, WNOHANG) == m_windowManager) {
-            m_windowManager = -1;
-            break;
-        }
-        shortNap();
-    }
-    *why = QStringLiteral("openbox did not take over display %1: %2 (Xvfb: %3)")
-                   .arg(m_display, tail(wmLog), tail(serverLog));
-    return false;
+    throw std::runtime_error(failures.join(QStringLiteral("; ")).toStdString());
 }
 
 X11Session::~X11Session()
@@ -327,21 +152,206 @@ X11Session::~X11Session()
     stop();
 }
 
+X11Session *X11Session::current()
+{
+    return g_current;
+}
+
+QString X11Session::log(const char *name) const
+{
+    return QDir(m_workDir).filePath(QLatin1String(name) + QStringLiteral(".log"));
+}
+
+bool X11Session::tryStart(QString *why)
+{
+    if (!makeFolders(why) || (info(m_wm).needsBus && !startBus(why)))
+        return false;
+    if (m_wm == WindowManager::MutterWayland)
+        return startWaylandCompositor(why) && waitForWindowManager(why);
+    return startServer(why) && startWindowManager(why) && waitForWindowManager(why);
+}
+
+bool X11Session::makeFolders(QString *why)
+{
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/tarnvel-session-XXXXXX"));
+    if (!work.isValid()) {
+        *why = QStringLiteral("cannot create a temporary folder");
+        return false;
+    }
+    work.setAutoRemove(false);
+    m_workDir = work.path();
+    const QDir dir(m_workDir);
+    for (const char *sub : {"home", "config", "data", "cache", "runtime"})
+        if (!dir.mkpath(QLatin1String(sub))) {
+            *why = QStringLiteral("cannot create %1").arg(QLatin1String(sub));
+            return false;
+        }
+    QFile::setPermissions(dir.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return true;
+}
+
+QProcessEnvironment X11Session::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QDir dir(m_workDir);
+    for (const char *name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER",
+                             "XDG_SESSION_TYPE", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    if (!m_xauthority.isEmpty())
+        env.insert(QStringLiteral("XAUTHORITY"), m_xauthority);
+    env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
+    if (!m_busAddress.isEmpty())
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+    return env;
+}
+
+bool X11Session::startServer(QString *why)
+{
+    // Xvfb picks a free display number itself and writes it to this pipe
+    // once it accepts connections.
+    int displayPipe[2];
+    if (pipe2(displayPipe, O_CLOEXEC) != 0) {
+        *why = QStringLiteral("pipe failed");
+        return false;
+    }
+    const bool started = m_server.start(
+            QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("3"), QStringLiteral("-screen"),
+             QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-dpi"),
+             QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+             // A client leaving before the window manager has connected
+             // would otherwise reset the server under it.
+             QStringLiteral("-noreset")},
+            QProcessEnvironment::systemEnvironment(), ChildProcess::Output::Log, log("Xvfb"), {},
+            displayPipe[1]);
+    close(displayPipe[1]);
+    QByteArray number;
+    const QDeadlineTimer deadline(StartTimeoutMs);
+    while (started && !number.endsWith('\n')) {
+        pollfd p{displayPipe[0], POLLIN, 0};
+        const int ready = poll(&p, 1, int(qMax<qint64>(0, deadline.remainingTime())));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        char c;
+        if (ready <= 0 || read(displayPipe[0], &c, 1) != 1)
+            break;
+        number.append(c);
+    }
+    close(displayPipe[0]);
+    if (!number.endsWith('\n')) {
+        *why = QStringLiteral("Xvfb did not start: %1 %2")
+                       .arg(m_server.errorString(), tail(log("Xvfb")));
+        return false;
+    }
+    m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    return true;
+}
+
+bool X11Session::startBus(QString *why)
+{
+    const QString socket = QDir(m_workDir).filePath(QStringLiteral("bus"));
+    m_busAddress = QStringLiteral("unix:path=") + socket;
+    if (!m_bus.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                      QStringLiteral("--nopidfile"), QStringLiteral("--address=") + m_busAddress},
+                     environment(), ChildProcess::Output::Log, log("dbus"))) {
+        *why = m_bus.errorString();
+        return false;
+    }
+    const QDeadlineTimer deadline(StartTimeoutMs);
+    while (!accepts(socket)) {
+        if (!m_bus.isRunning() || deadline.hasExpired()) {
+            *why = QStringLiteral("no session bus: ") + tail(log("dbus"));
+            return false;
+        }
+        shortNap();
+    }
+    return true;
+}
+
+bool X11Session::startWindowManager(QString *why)
+{
+    QProcessEnvironment env = environment();
+    // Compositing off: kwin would otherwise choose it by the GL it finds.
+    env.insert(QStringLiteral("KWIN_COMPOSE"), QStringLiteral("N"));
+    const WindowManagerInfo &wm = info(m_wm);
+    if (!m_windowManager.start(QLatin1String(wm.program), wm.args, env, ChildProcess::Output::Log,
+                               log(wm.name))) {
+        *why = m_windowManager.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool X11Session::startWaylandCompositor(QString *why)
+{
+    // mutter starts XWayland itself and names its X display in the log.
+    m_waylandDisplay = QStringLiteral("tarnvel-test-%1").arg(getpid());
+    const WindowManagerInfo &wm = info(m_wm);
+    if (!m_windowManager.start(
+                QLatin1String(wm.program),
+                wm.args + QStringList{QStringLiteral("--wayland-display"), m_waylandDisplay},
+                environment(), ChildProcess::Output::Log, log(wm.name))) {
+        *why = m_windowManager.errorString();
+        return false;
+    }
+    const QRegularExpression named(QStringLiteral("Using public X11 display (:\\d+)"));
+    const QDeadlineTimer deadline(StartTimeoutMs);
+    while (m_display.isEmpty()) {
+        QFile logFile(log(wm.name));
+        if (logFile.open(QIODevice::ReadOnly))
+            m_display = named.match(QString::fromLocal8Bit(logFile.readAll())).captured(1);
+        if (m_display.isEmpty() && (!m_windowManager.isRunning() || deadline.hasExpired())) {
+            *why = QStringLiteral("mutter named no X display: ") + tail(log(wm.name));
+            return false;
+        }
+        shortNap();
+    }
+    // XWayland lets in clients that show its cookie.
+    const QDir runtime(QDir(m_workDir).filePath(QStringLiteral("runtime")));
+    const QStringList cookies = runtime.entryList({QStringLiteral(".mutter-Xwaylandauth.*")},
+                                                  QDir::Files | QDir::Hidden);
+    if (!cookies.isEmpty())
+        m_xauthority = runtime.filePath(cookies.first());
+    qputenv("XAUTHORITY", QFile::encodeName(m_xauthority));
+    return true;
+}
+
+bool X11Session::waitForWindowManager(QString *why)
+{
+    const QDeadlineTimer deadline(StartTimeoutMs);
+    std::unique_ptr<WindowReader> reader;
+    while (!deadline.hasExpired() && m_windowManager.isRunning()) {
+        if (!reader || !reader->isValid())
+            reader = std::make_unique<WindowReader>(m_display);
+        if (reader->isValid() && reader->windowManagerReady())
+            return true;
+        shortNap();
+    }
+    *why = QStringLiteral("%1 did not manage display %2: %3 (X server: %4)")
+                   .arg(QLatin1String(info(m_wm).name), m_display, tail(log(info(m_wm).name)),
+                        tail(log("Xvfb")));
+    return false;
+}
+
 void X11Session::stop()
 {
-    terminateProcess(m_windowManager);
-    m_windowManager = -1;
-    terminateProcess(m_server);
-    m_server = -1;
+    m_windowManager.stop();
+    m_bus.stop();
+    m_server.stop();
+    m_display.clear();
+    m_xauthority.clear();
+    m_busAddress.clear();
     if (!m_workDir.isEmpty()) {
         QDir(m_workDir).removeRecursively();
         m_workDir.clear();
     }
-}
-
-X11Session *X11Session::current()
-{
-    return g_current;
 }
 
 } // namespace x11test

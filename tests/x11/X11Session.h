@@ -1,31 +1,35 @@
 #pragma once
 
-// A private X server (Xvfb) with a real window manager (openbox) for tests
-// that drive the real executable. Each session picks its own free display,
-// so test programs can run in parallel.
+// A private desktop session for tests that drive the real executable: an X
+// server (Xvfb) with a real window manager of the caller's choice, or a
+// headless Wayland compositor with XWayland. Each session picks its own free
+// display and has private HOME and XDG folders and, where the window
+// manager needs one, a private session D-Bus; every process it starts is
+// stopped by its process id. Test programs can run in parallel.
 
-#include <QByteArray>
+#include "ChildProcess.h"
+
+#include <QProcessEnvironment>
 #include <QString>
-#include <QStringList>
 
-#include <sys/types.h>
+#include <optional>
 
 namespace x11test {
 
-// Output and exit code of a command-line X tool (xprop, xwininfo, xdotool).
-struct ToolResult
-{
-    bool finished = false; // ran to its end within the time allowed
-    int exitCode = -1;
-    QByteArray out; // standard output
-
-    bool ok() const { return finished && exitCode == 0; }
+enum class WindowManager {
+    Openbox,
+    KWin,          // kwin_x11, KDE Plasma's
+    Mutter,        // mutter --x11, GNOME's
+    Xfwm4,         // Xfce's
+    Metacity,      // GNOME Flashback's
+    MutterWayland, // mutter as a headless Wayland compositor, with XWayland
 };
 
-// Runs program with args against display and waits at most timeoutMs.
-// Usable before and after the QGuiApplication exists.
-ToolResult runTool(const QString &display, const QString &program, const QStringList &args,
-                   int timeoutMs = 5000);
+QString windowManagerName(WindowManager wm); // "openbox", "kwin", ...
+std::optional<WindowManager> windowManagerNamed(const QString &name);
+// TARNVEL_X11_WM names the window manager of a test run; openbox when unset.
+// Throws std::runtime_error for an unknown name.
+WindowManager windowManagerFromEnvironment();
 
 class X11Session
 {
@@ -33,24 +37,46 @@ public:
     // Starts Xvfb and openbox and waits until openbox manages the screen.
     // Throws std::runtime_error when either cannot be started.
     X11Session();
+    // The same with the given window manager.
+    explicit X11Session(WindowManager wm);
     ~X11Session();
 
     X11Session(const X11Session &) = delete;
     X11Session &operator=(const X11Session &) = delete;
 
     QString display() const { return m_display; } // e.g. ":3"
+    WindowManager windowManager() const { return m_wm; }
+    QString waylandDisplay() const { return m_waylandDisplay; } // MutterWayland only
+    QString workDir() const { return m_workDir; } // the private HOME and logs below it
 
-    // The session of this test program (set while one exists).
+    // The environment of a program in this session: DISPLAY, XAUTHORITY,
+    // the private HOME and XDG folders, the session bus; no WAYLAND_DISPLAY
+    // and no QT_QPA_PLATFORM.
+    QProcessEnvironment environment() const;
+
+    // The session of this process (set while one exists).
     static X11Session *current();
 
 private:
     bool tryStart(QString *why);
+    bool makeFolders(QString *why);
+    bool startServer(QString *why);
+    bool startBus(QString *why);
+    bool startWindowManager(QString *why);
+    bool startWaylandCompositor(QString *why);
+    bool waitForWindowManager(QString *why);
+    QString log(const char *name) const;
     void stop();
 
-    pid_t m_server = -1;
-    pid_t m_windowManager = -1;
+    WindowManager m_wm;
+    ChildProcess m_server;
+    ChildProcess m_bus;
+    ChildProcess m_windowManager;
     QString m_display;
-    QString m_workDir; // logs, and an empty configuration folder for openbox
+    QString m_xauthority;
+    QString m_waylandDisplay;
+    QString m_busAddress;
+    QString m_workDir;
 };
 
 } // namespace x11test

@@ -1,8 +1,9 @@
 #pragma once
 
-// main() for a Qt Test program that runs against its own Xvfb + openbox.
-// The test program itself is a GUI client of that display, so it can grab
-// the pixels of the program under test with QScreen::grabWindow.
+// main() for a Qt Test program that runs in a desktop session of its own:
+// Xvfb with openbox, or the window manager TARNVEL_X11_WM names. The test
+// program itself is a GUI client of that display, so it can grab the pixels
+// of the program under test with QScreen::grabWindow.
 
 #include "X11Session.h"
 
@@ -20,12 +21,16 @@ int runX11Test(int argc, char **argv)
 {
     std::unique_ptr<X11Session> session;
     try {
-        session = std::make_unique<X11Session>();
+        session = std::make_unique<X11Session>(windowManagerFromEnvironment());
     } catch (const std::exception &e) {
         std::fprintf(stderr, "cannot start the X session: %s\n", e.what());
         return 1;
     }
     qputenv("DISPLAY", session->display().toLocal8Bit());
+    const QProcessEnvironment env = session->environment();
+    if (env.contains(QStringLiteral("XAUTHORITY")))
+        qputenv("XAUTHORITY", env.value(QStringLiteral("XAUTHORITY")).toLocal8Bit());
+    qunsetenv("WAYLAND_DISPLAY");
     qputenv("QT_QPA_PLATFORM", "xcb");
     int rc = 0;
     {

@@ -53,7 +53,7 @@ bool startAt(AppUnderTest &app, QPoint position)
                       .arg(position.y())
                       .toLatin1());
     ini.close();
-    return app.start() && waitUntil([&] {
+    return app.start() && QTest::qWaitFor([&] {
                const QImage image = app.grab();
                return framePosition(app) == position && showsBlackCaption(image, cardRect(0, 0));
            });
@@ -64,7 +64,7 @@ bool startAt(AppUnderTest &app, QPoint position)
 bool markAndWait(AppUnderTest &app, int row, int col)
 {
     return app.click(cardRect(row, col).center())
-            && waitUntil([&] { return blackPixels(app.grab(), cardRect(row, col)) == 0; });
+            && QTest::qWaitFor([&] { return blackPixels(app.grab(), cardRect(row, col)) == 0; });
 }
 
 bool played(const AppUnderTest &app, int row, int col)
@@ -73,22 +73,9 @@ bool played(const AppUnderTest &app, int row, int col)
     return blackPixels(image, cardRect(row, col)) == 0 && greyPixels(image, cardRect(row, col)) > 0;
 }
 
-// Window ids, bottom to top, as the window manager stacks them.
-QList<unsigned long> stacking(const QString &display)
-{
-    const ToolResult r =
-            runTool(display, QStringLiteral("xprop"),
-                    {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-    QList<unsigned long> ids;
-    const QByteArray list = r.out.mid(r.out.indexOf('#') + 1);
-    for (const QByteArray &id : list.split(','))
-        ids << id.trimmed().toULong(nullptr, 16);
-    return ids;
-}
-
 } // namespace
 
-class TestX11Commands : public QObject
+class tst_X11Commands : public QObject
 {
     Q_OBJECT
 
@@ -102,7 +89,7 @@ private slots:
     void closePathsEndTheProgramThroughTheSave();
 };
 
-void TestX11Commands::collapseAndExpandGiveBackTheHeight()
+void tst_X11Commands::collapseAndExpandGiveBackTheHeight()
 {
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY2(startAt(app, QPoint(200, 150)), qPrintable(app.errorString()));
@@ -110,20 +97,20 @@ void TestX11Commands::collapseAndExpandGiveBackTheHeight()
     QVERIFY(markAndWait(app, 2, 3));
 
     QVERIFY(app.click(Hearts));
-    QVERIFY(waitUntil([&] { return outerHeight(app) == CollapsedOuterHeight; }));
+    QVERIFY(QTest::qWaitFor([&] { return outerHeight(app) == CollapsedOuterHeight; }));
     QCOMPARE(app.frameRect()->topLeft(), expanded.topLeft());
     QCOMPARE(app.frameRect()->width(), expanded.width());
 
     // Moved while collapsed: expanding restores the height, not the place.
     QVERIFY(app.moveFrameTo(QPoint(420, 330)));
-    QVERIFY(waitUntil([&] { return framePosition(app) == QPoint(420, 330); }));
+    QVERIFY(QTest::qWaitFor([&] { return framePosition(app) == QPoint(420, 330); }));
     QVERIFY(clickAgain(app, Hearts));
-    QVERIFY(waitUntil([&] { return outerHeight(app) == expanded.height(); }));
+    QVERIFY(QTest::qWaitFor([&] { return outerHeight(app) == expanded.height(); }));
     QCOMPARE(*app.frameRect(), QRect(QPoint(420, 330), expanded.size()));
     QVERIFY(played(app, 2, 3));
 }
 
-void TestX11Commands::alwaysOnTopSwitchKeepsEverything()
+void tst_X11Commands::alwaysOnTopSwitchKeepsEverything()
 {
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY2(startAt(app, QPoint(100, 100)), qPrintable(app.errorString()));
@@ -132,21 +119,21 @@ void TestX11Commands::alwaysOnTopSwitchKeepsEverything()
 
     // Moved by the user first: the switch must not put it back.
     QVERIFY(app.moveFrameTo(QPoint(500, 400)));
-    QVERIFY(waitUntil([&] { return framePosition(app) == QPoint(500, 400); }));
+    QVERIFY(QTest::qWaitFor([&] { return framePosition(app) == QPoint(500, 400); }));
     const unsigned long window = app.window();
 
     QVERIFY(app.click(Clubs));
-    QVERIFY(waitUntil([&] { return !onTop(app); }));
+    QVERIFY(QTest::qWaitFor([&] { return !onTop(app); }));
     QCOMPARE(framePosition(app), QPoint(500, 400));
     QVERIFY(clickAgain(app, Clubs));
-    QVERIFY(waitUntil([&] { return onTop(app); }));
+    QVERIFY(QTest::qWaitFor([&] { return onTop(app); }));
     QCOMPARE(framePosition(app), QPoint(500, 400));
     QCOMPARE(app.window(), window);
 
     QVERIFY(played(app, 0, 1));
 }
 
-void TestX11Commands::otherWindowsCoverItOnlyWhenSwitchedOff()
+void tst_X11Commands::otherWindowsCoverItOnlyWhenSwitchedOff()
 {
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY2(startAt(app, QPoint(100, 100)), qPrintable(app.errorString()));
@@ -157,29 +144,28 @@ void TestX11Commands::otherWindowsCoverItOnlyWhenSwitchedOff()
     other.show();
     other.requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    const unsigned long otherId = other.winId();
-    const QString display = qEnvironmentVariable("DISPLAY");
+    const auto otherId = xcb_window_t(other.winId());
     auto above = [&] {
-        const QList<unsigned long> order = stacking(display);
-        return order.indexOf(app.window()) > order.indexOf(otherId);
+        const QList<xcb_window_t> order = app.reader().stacking();
+        return order.indexOf(xcb_window_t(app.window())) > order.indexOf(otherId);
     };
     QVERIFY(above());
 
     QVERIFY(app.click(Clubs));
-    QVERIFY(waitUntil([&] { return !onTop(app); }));
+    QVERIFY(QTest::qWaitFor([&] { return !onTop(app); }));
     other.requestActivate();
     other.raise();
-    QVERIFY(waitUntil([&] { return !above(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !above(); }));
 }
 
-void TestX11Commands::doubleClickRunsACommandOnce_data()
+void tst_X11Commands::doubleClickRunsACommandOnce_data()
 {
     QTest::addColumn<QString>("picture");
     QTest::newRow("hearts") << "hearts";
     QTest::newRow("clubs") << "clubs";
 }
 
-void TestX11Commands::doubleClickRunsACommandOnce()
+void tst_X11Commands::doubleClickRunsACommandOnce()
 {
     QFETCH(QString, picture);
     AppUnderTest app(TARNVEL_EXE);
@@ -197,7 +183,7 @@ void TestX11Commands::doubleClickRunsACommandOnce()
     }
 }
 
-void TestX11Commands::closePathsEndTheProgramThroughTheSave_data()
+void tst_X11Commands::closePathsEndTheProgramThroughTheSave_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("spades picture") << "spades";
@@ -206,13 +192,13 @@ void TestX11Commands::closePathsEndTheProgramThroughTheSave_data()
     QTest::newRow("while collapsed") << "collapsed";
 }
 
-void TestX11Commands::closePathsEndTheProgramThroughTheSave()
+void tst_X11Commands::closePathsEndTheProgramThroughTheSave()
 {
     QFETCH(QString, how);
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY2(startAt(app, QPoint(100, 100)), qPrintable(app.errorString()));
     QVERIFY(app.moveFrameTo(QPoint(333, 222)));
-    QVERIFY(waitUntil([&] { return framePosition(app) == QPoint(333, 222); }));
+    QVERIFY(QTest::qWaitFor([&] { return framePosition(app) == QPoint(333, 222); }));
 
     if (how == QLatin1String("spades")) {
         QVERIFY(app.click(Spades));
@@ -226,7 +212,7 @@ void TestX11Commands::closePathsEndTheProgramThroughTheSave()
                 {QStringLiteral("key"), QStringLiteral("alt+F4")});
     } else {
         QVERIFY(app.click(Hearts));
-        QVERIFY(waitUntil([&] { return outerHeight(app) == CollapsedOuterHeight; }));
+        QVERIFY(QTest::qWaitFor([&] { return outerHeight(app) == CollapsedOuterHeight; }));
         QVERIFY(app.closeByWindowManager());
     }
     QCOMPARE(app.waitForExit(5000), std::optional<int>(0));
@@ -236,6 +222,6 @@ void TestX11Commands::closePathsEndTheProgramThroughTheSave()
     QCOMPARE(ini.readAll(), QByteArray("[POS]\nLeft=333\nTop=222\n"));
 }
 
-TARNVEL_X11_TEST_MAIN(TestX11Commands)
+TARNVEL_X11_TEST_MAIN(tst_X11Commands)
 
 #include "tst_x11_commands.moc"

@@ -17,11 +17,6 @@ namespace {
 constexpr QPoint Clubs(24, 136);
 constexpr QPoint Background(314, 52);
 
-QString display()
-{
-    return qEnvironmentVariable("DISPLAY");
-}
-
 QPoint framePosition(const AppUnderTest &app)
 {
     const std::optional<QRect> frame = app.frameRect();
@@ -30,7 +25,8 @@ QPoint framePosition(const AppUnderTest &app)
 
 bool movedTo(AppUnderTest &app, QPoint position)
 {
-    return app.moveFrameTo(position) && waitUntil([&] { return framePosition(app) == position; });
+    return app.moveFrameTo(position)
+            && QTest::qWaitFor([&] { return framePosition(app) == position; });
 }
 
 QString settingsPath(const AppUnderTest &app)
@@ -59,28 +55,11 @@ QByteArray savedAt(QPoint position)
 }
 
 // The program's visible windows other than its main window.
-QStringList otherWindows(const AppUnderTest &app)
+QList<xcb_window_t> otherWindows(const AppUnderTest &app)
 {
-    const ToolResult r = runTool(display(), QStringLiteral("xdotool"),
-                                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                  QStringLiteral("--pid"), QString::number(app.pid())});
-    QStringList ids = QString::fromLatin1(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ids.removeAll(QString::number(app.window()));
+    QList<xcb_window_t> ids = app.reader().windowsOf(app.pid());
+    ids.removeAll(xcb_window_t(app.window()));
     return ids;
-}
-
-QString windowProperty(const QString &window, const char *name)
-{
-    return QString::fromUtf8(runTool(display(), QStringLiteral("xprop"),
-                                     {QStringLiteral("-id"), window, QLatin1String(name)})
-                                     .out);
-}
-
-QString activeWindow()
-{
-    return QString::fromLatin1(
-            runTool(display(), QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")})
-                    .out.trimmed());
 }
 
 bool minimised(const AppUnderTest &app)
@@ -90,7 +69,7 @@ bool minimised(const AppUnderTest &app)
 
 } // namespace
 
-class TestX11Position : public QObject
+class tst_X11Position : public QObject
 {
     Q_OBJECT
 
@@ -103,7 +82,7 @@ private slots:
     void failedSaveKeepsWindowOpen();
 };
 
-void TestX11Position::opensAtSavedPosition_data()
+void tst_X11Position::opensAtSavedPosition_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QPoint>("position");
@@ -114,7 +93,7 @@ void TestX11Position::opensAtSavedPosition_data()
     QTest::newRow("not integers") << QByteArray("[POS]\nLeft=abc\nTop=12abc\n") << QPoint(100, 100);
 }
 
-void TestX11Position::opensAtSavedPosition()
+void tst_X11Position::opensAtSavedPosition()
 {
     QFETCH(QByteArray, file);
     QFETCH(QPoint, position);
@@ -122,7 +101,7 @@ void TestX11Position::opensAtSavedPosition()
     if (!file.isNull())
         QVERIFY(writeSettings(app, file));
     QVERIFY2(app.start(), qPrintable(app.errorString()));
-    QVERIFY(waitUntil([&] { return framePosition(app) == position; }));
+    QVERIFY(QTest::qWaitFor([&] { return framePosition(app) == position; }));
 
     QVERIFY(app.closeByWindowManager());
     QCOMPARE(app.waitForExit(), std::optional<int>(0));
@@ -130,12 +109,12 @@ void TestX11Position::opensAtSavedPosition()
         QCOMPARE(readSettings(app), savedAt(position));
 }
 
-void TestX11Position::closedWindowComesBackWhereItWas()
+void tst_X11Position::closedWindowComesBackWhereItWas()
 {
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY(writeSettings(app, "; kept as it is\n[Other]\nLeft=1\n\n[POS]\nLeft=7\nTop=8\n"));
     QVERIFY2(app.start(), qPrintable(app.errorString()));
-    QVERIFY(waitUntil([&] { return framePosition(app) == QPoint(7, 8); }));
+    QVERIFY(QTest::qWaitFor([&] { return framePosition(app) == QPoint(7, 8); }));
     QVERIFY(movedTo(app, QPoint(450, 350)));
     QVERIFY(app.closeByWindowManager());
     QCOMPARE(app.waitForExit(), std::optional<int>(0));
@@ -143,78 +122,74 @@ void TestX11Position::closedWindowComesBackWhereItWas()
              QByteArray("; kept as it is\n[Other]\nLeft=1\n\n[POS]\nLeft=450\nTop=350\n"));
 
     QVERIFY2(app.start(), qPrintable(app.errorString()));
-    QVERIFY(waitUntil([&] { return framePosition(app) == QPoint(450, 350); }));
+    QVERIFY(QTest::qWaitFor([&] { return framePosition(app) == QPoint(450, 350); }));
 }
 
-void TestX11Position::readOncePerRun()
+void tst_X11Position::readOncePerRun()
 {
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY2(app.start(), qPrintable(app.errorString()));
-    QVERIFY(waitUntil([&] { return framePosition(app) == QPoint(100, 100); }));
+    QVERIFY(QTest::qWaitFor([&] { return framePosition(app) == QPoint(100, 100); }));
     QVERIFY(movedTo(app, QPoint(450, 350)));
     QVERIFY(writeSettings(app, savedAt(QPoint(10, 10))));
 
-    // Minimised and restored.
-    QVERIFY(runTool(display(), QStringLiteral("xdotool"),
-                    {QStringLiteral("windowminimize"), QString::number(app.window())})
-                    .ok());
-    QVERIFY(waitUntil([&] { return minimised(app); }));
-    QVERIFY(runTool(display(), QStringLiteral("xdotool"),
-                    {QStringLiteral("windowactivate"), QString::number(app.window())})
-                    .ok());
-    // openbox animates the restore; the window must come to rest where it was.
-    QVERIFY(waitUntil([&] { return !minimised(app) && framePosition(app) == QPoint(450, 350); }));
+    // Minimised and restored. The frame is back in place before the window
+    // is: openbox animates the restore, and a click in the meantime lands on
+    // whatever is below. Input goes out once the window is mapped again, no
+    // longer hidden, and answers a ping.
+    QVERIFY(app.minimise());
+    QVERIFY(QTest::qWaitFor([&] { return minimised(app); }));
+    QVERIFY(app.activate());
+    QVERIFY(QTest::qWaitFor([&] { return app.isShownAndResponsive(); }));
+    QCOMPARE(framePosition(app), QPoint(450, 350));
 
     // Always-on-top off and on again.
     QVERIFY(app.click(Clubs));
-    QVERIFY(waitUntil(
+    QVERIFY(QTest::qWaitFor(
             [&] { return !app.netWmState().contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }));
     QVERIFY(app.click(Background));
     QVERIFY(app.click(Clubs));
-    QVERIFY(waitUntil(
+    QVERIFY(QTest::qWaitFor(
             [&] { return app.netWmState().contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }));
     QCOMPARE(framePosition(app), QPoint(450, 350));
 }
 
-void TestX11Position::closedWhileMinimisedSavesPlaceBeforeIt()
+void tst_X11Position::closedWhileMinimisedSavesPlaceBeforeIt()
 {
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY2(app.start(), qPrintable(app.errorString()));
-    QVERIFY(waitUntil([&] { return framePosition(app) == QPoint(100, 100); }));
+    QVERIFY(QTest::qWaitFor([&] { return framePosition(app) == QPoint(100, 100); }));
     QVERIFY(movedTo(app, QPoint(250, 260)));
-    QVERIFY(runTool(display(), QStringLiteral("xdotool"),
-                    {QStringLiteral("windowminimize"), QString::number(app.window())})
-                    .ok());
-    QVERIFY(waitUntil([&] { return minimised(app); }));
+    QVERIFY(app.minimise());
+    QVERIFY(QTest::qWaitFor([&] { return minimised(app); }));
     QVERIFY(app.closeByWindowManager());
     QCOMPARE(app.waitForExit(), std::optional<int>(0));
     QCOMPARE(readSettings(app), savedAt(QPoint(250, 260)));
 }
 
-void TestX11Position::failedSaveKeepsWindowOpen()
+void tst_X11Position::failedSaveKeepsWindowOpen()
 {
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY2(app.start(), qPrintable(app.errorString()));
-    QVERIFY(waitUntil([&] { return framePosition(app) == QPoint(100, 100); }));
+    QVERIFY(QTest::qWaitFor([&] { return framePosition(app) == QPoint(100, 100); }));
     // A folder where the file should be: the save fails even for root.
     QVERIFY(QDir().mkpath(settingsPath(app)));
 
     for (int attempt = 1; attempt <= 2; ++attempt) {
         QVERIFY(app.closeByWindowManager());
-        QStringList boxes;
-        QVERIFY2(waitUntil([&] { return (boxes = otherWindows(app)).size() == 1; }),
+        QList<xcb_window_t> boxes;
+        QVERIFY2(QTest::qWaitFor([&] { return (boxes = otherWindows(app)).size() == 1; }),
                  qPrintable(QStringLiteral("attempt %1: no error box").arg(attempt)));
-        QVERIFY(windowProperty(boxes.first(), "_NET_WM_NAME")
-                        .contains(QStringLiteral("\"Tarnvel\"")));
+        QCOMPARE(app.reader().title(boxes.first()), QStringLiteral("Tarnvel"));
         QVERIFY(app.isRunning());
 
         // Enter on the box, once it has the focus, presses OK; the window
         // stays open. The box may be gone before xdotool has released the
         // key, so only its going counts.
-        QVERIFY(waitUntil([&] { return activeWindow() == boxes.first(); }));
-        runTool(display(), QStringLiteral("xdotool"),
+        QVERIFY(QTest::qWaitFor([&] { return app.reader().activeWindow() == boxes.first(); }));
+        runTool(app.environment().value(QStringLiteral("DISPLAY")), QStringLiteral("xdotool"),
                 {QStringLiteral("key"), QStringLiteral("Return")});
-        QVERIFY(waitUntil([&] { return otherWindows(app).isEmpty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return otherWindows(app).isEmpty(); }));
         QVERIFY(app.isRunning());
         QVERIFY(app.clientRect().size() == QSize(316, 217));
     }
@@ -226,6 +201,6 @@ void TestX11Position::failedSaveKeepsWindowOpen()
     QCOMPARE(readSettings(app), savedAt(QPoint(100, 100)));
 }
 
-TARNVEL_X11_TEST_MAIN(TestX11Position)
+TARNVEL_X11_TEST_MAIN(tst_X11Position)
 
 #include "tst_x11_position.moc"

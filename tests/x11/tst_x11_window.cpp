@@ -36,7 +36,7 @@ QList<std::pair<int, int>> busyBands(const QImage &image)
 
 } // namespace
 
-class TestX11Window : public QObject
+class tst_X11Window : public QObject
 {
     Q_OBJECT
 
@@ -49,7 +49,7 @@ private slots:
     void clickGreysCard();
 };
 
-void TestX11Window::windowIsFixedSizeAndOnTop()
+void tst_X11Window::windowIsFixedSizeAndOnTop()
 {
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY2(app.start(), qPrintable(app.errorString()));
@@ -75,7 +75,7 @@ void TestX11Window::windowIsFixedSizeAndOnTop()
         QVERIFY2(actions.contains(QLatin1String(present)), present);
 }
 
-void TestX11Window::frameLandsAtRequestedPosition()
+void tst_X11Window::frameLandsAtRequestedPosition()
 {
     // The window is created at 293,165; a saved position equal to it keeps
     // it there after the first activation too.
@@ -88,7 +88,7 @@ void TestX11Window::frameLandsAtRequestedPosition()
 
     const QPoint expected(293, 165);
     std::optional<QRect> frame;
-    const bool placed = waitUntil([&] {
+    const bool placed = QTest::qWaitFor([&] {
         frame = app.frameRect();
         return frame && frame->topLeft() == expected;
     });
@@ -101,7 +101,7 @@ void TestX11Window::frameLandsAtRequestedPosition()
              expected + QPoint(app.frameExtents()->left(), app.frameExtents()->top()));
 }
 
-void TestX11Window::windowManagerCloseEndsWithExitCodeZero()
+void tst_X11Window::windowManagerCloseEndsWithExitCodeZero()
 {
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY2(app.start(), qPrintable(app.errorString()));
@@ -109,14 +109,14 @@ void TestX11Window::windowManagerCloseEndsWithExitCodeZero()
     QCOMPARE(app.waitForExit(5000), std::optional<int>(0));
 }
 
-void TestX11Window::screenshotShowsFourRows()
+void tst_X11Window::screenshotShowsFourRows()
 {
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY2(app.start(), qPrintable(app.errorString()));
 
     // Wait until the last row's captions are painted.
     QImage image;
-    QVERIFY(waitUntil([&] {
+    QVERIFY(QTest::qWaitFor([&] {
         image = app.grab();
         return image.size() == ClientSize && showsBlackCaption(image, cardRect(3, 7));
     }));
@@ -136,7 +136,7 @@ void TestX11Window::screenshotShowsFourRows()
                      qPrintable(QStringLiteral("card %1,%2").arg(row).arg(col)));
 }
 
-void TestX11Window::clickGreysCard_data()
+void tst_X11Window::clickGreysCard_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("col");
@@ -146,7 +146,7 @@ void TestX11Window::clickGreysCard_data()
     QTest::newRow("seven of spades") << 3 << 7;
 }
 
-void TestX11Window::clickGreysCard()
+void tst_X11Window::clickGreysCard()
 {
     QFETCH(int, row);
     QFETCH(int, col);
@@ -159,7 +159,7 @@ void TestX11Window::clickGreysCard()
     const QRect rowNeighbour = cardRect(row, col == 7 ? 6 : col + 1);
     const QRect sameRank = cardRect((row + 1) % 4, col);
     QImage before;
-    QVERIFY(waitUntil([&] {
+    QVERIFY(QTest::qWaitFor([&] {
         before = app.grab();
         return before.size() == ClientSize && showsBlackCaption(before, card)
                 && showsBlackCaption(before, rowNeighbour) && showsBlackCaption(before, sameRank);
@@ -167,7 +167,7 @@ void TestX11Window::clickGreysCard()
 
     QVERIFY(app.click(card.center()));
     QImage after;
-    const bool greyed = waitUntil([&] {
+    const bool greyed = QTest::qWaitFor([&] {
         after = app.grab();
         return blackPixels(after, card) == 0;
     });
@@ -179,6 +179,6 @@ void TestX11Window::clickGreysCard()
     QVERIFY(showsBlackCaption(after, sameRank));
 }
 
-TARNVEL_X11_TEST_MAIN(TestX11Window)
+TARNVEL_X11_TEST_MAIN(tst_X11Window)
 
 #include "tst_x11_window.moc"
