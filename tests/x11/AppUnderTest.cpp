@@ -5,9 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QPixmap>
-#include <QScreen>
 #include <QTest>
 
 namespace x11test {
@@ -20,12 +17,15 @@ AppUnderTest::AppUnderTest(const QString &executable)
     m_environment.insert(QStringLiteral("DISPLAY"), m_display);
     m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_appDir = m_root.filePath(QStringLiteral("app"));
+    // TARNVEL_X11_EXE runs the tests against another build (an older one,
+    // to compare).
+    const QString source = qEnvironmentVariable("TARNVEL_X11_EXE", executable);
     m_executable = QDir(m_appDir).filePath(QFileInfo(executable).fileName());
     if (!m_root.isValid() || !QDir().mkpath(m_appDir)
         || !QDir().mkpath(m_root.filePath(QStringLiteral("cwd"))))
         m_error = QStringLiteral("cannot create the program's folder");
-    else if (!QFile::copy(executable, m_executable))
-        m_error = QStringLiteral("cannot copy %1").arg(executable);
+    else if (!QFile::copy(source, m_executable))
+        m_error = QStringLiteral("cannot copy %1").arg(source);
 }
 
 AppUnderTest::~AppUnderTest()
@@ -138,12 +138,7 @@ bool AppUnderTest::isShownAndResponsive() const
 
 QImage AppUnderTest::grab() const
 {
-    // The window's own pixels, not the root's: a compositing window manager
-    // may show the root late.
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return {};
-    return screen->grabWindow(WId(m_window)).toImage();
+    return reader().image(xcb_window_t(m_window));
 }
 
 bool AppUnderTest::xdotool(const QStringList &args) const

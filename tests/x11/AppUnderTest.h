@@ -61,7 +61,8 @@ public:
     // sent now reaches the window.
     bool isShownAndResponsive() const;
 
-    // Pixels of the client area as the program drew them.
+    // Pixels of the client area as the program drew them (the window's own
+    // pixels: a compositing window manager may show the screen late).
     QImage grab() const;
 
     // Input through the X server. Points are relative to the client area.

@@ -20,7 +20,8 @@ inline QRect cardRect(int row, int col)
 inline int countCaptionPixels(const QImage &image, const QRect &button,
                               const std::function<bool(int darkest, int lightest)> &pick)
 {
-    const QRect inner = button.adjusted(4, 4, -4, -4);
+    // Only what the image holds: a collapsed window shows the first row.
+    const QRect inner = button.adjusted(4, 4, -4, -4) & image.rect();
     int count = 0;
     for (int y = inner.top(); y <= inner.bottom(); ++y)
         for (int x = inner.left(); x <= inner.right(); ++x) {

@@ -6,27 +6,38 @@
 
 #include "X11Session.h"
 
+#include <QMargins>
+
 namespace x11test {
 
 struct DesktopRules
 {
-    // Outer height of the collapsed window (the hearts row, 49 px, and 16 px
-    // of frame). kwin never makes a decorated client shorter than its title
-    // bar, so there the collapse stops at kwin's own minimum.
-    int collapsedOuterHeight = 49 + 16;
+    // kwin never makes a decorated client shorter than its title bar.
+    bool clientAtLeastTitleBarHigh = false;
     // A new window is focused while another program's window is active
-    // (mutter and metacity apply focus-stealing prevention).
+    // (mutter and metacity prevent that focus stealing).
     bool focusesNewWindowOverActiveOne = true;
+
+    // Outer height of the collapsed window with these frame extents: the
+    // hearts row, 49 px, and 16 px of frame, or the window manager's minimum.
+    int collapsedOuterHeight(const QMargins &extents) const
+    {
+        const int frame = extents.top() + extents.bottom();
+        int client = 49 + 16 - frame;
+        if (clientAtLeastTitleBarHigh)
+            client = qMax(client, extents.top());
+        return client + frame;
+    }
 };
 
-// The rules of the session's window manager.
+// The rules of the current session's window manager.
 inline DesktopRules desktopRules()
 {
     DesktopRules rules;
     const X11Session *session = X11Session::current();
     switch (session ? session->windowManager() : WindowManager::Openbox) {
     case WindowManager::KWin:
-        rules.collapsedOuterHeight = 74;
+        rules.clientAtLeastTitleBarHigh = true;
         break;
     case WindowManager::Mutter:
     case WindowManager::Metacity:

@@ -129,6 +129,25 @@ std::optional<QRect> WindowReader::geometry(xcb_window_t window)
     return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
 }
 
+QImage WindowReader::image(xcb_window_t window)
+{
+    auto geometry = own(xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr));
+    if (!geometry || (geometry->depth != 24 && geometry->depth != 32))
+        return {};
+    auto reply = own(xcb_get_image_reply(m_c,
+                                         xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                                       geometry->width, geometry->height, ~0u),
+                                         nullptr));
+    const int bytes = reply ? xcb_get_image_data_length(reply.get()) : 0;
+    if (bytes < geometry->width * geometry->height * 4)
+        return {};
+    // 32 bits a pixel, as every TrueColor visual of depth 24 or 32 on Xvfb.
+    const QImage view(
+            xcb_get_image_data(reply.get()), geometry->width, geometry->height, geometry->width * 4,
+            geometry->depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return view.copy();
+}
+
 bool WindowReader::isViewable(xcb_window_t window)
 {
     auto attributes = own(
@@ -206,8 +225,9 @@ std::optional<QSize> WindowReader::maxSize(xcb_window_t window)
 
 xcb_window_t WindowReader::activeWindow()
 {
+    // The first value (xfwm4 writes a second one).
     const QList<uint32_t> v = cardinals(m_root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
-    return v.size() == 1 ? v[0] : xcb_window_t(XCB_NONE);
+    return v.isEmpty() ? xcb_window_t(XCB_NONE) : v[0];
 }
 
 QList<xcb_window_t> WindowReader::stacking()

@@ -7,6 +7,7 @@
 // sending the window manager the requests a pager or taskbar sends.
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QMargins>
 #include <QPoint>
@@ -47,6 +48,9 @@ public:
     // Geometry as the X server has it: absolute position and size of the
     // window's own area (the client area of a framed window).
     std::optional<QRect> geometry(xcb_window_t window);
+    // The window's own pixels (for a composited window, what it drew, not
+    // what the screen shows yet); a null image when it cannot be read.
+    QImage image(xcb_window_t window);
     bool isViewable(xcb_window_t window);
     bool isOverrideRedirect(xcb_window_t window);
 

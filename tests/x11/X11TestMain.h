@@ -2,8 +2,8 @@
 
 // main() for a Qt Test program that runs in a desktop session of its own:
 // Xvfb with openbox, or the window manager TARNVEL_X11_WM names. The test
-// program itself is a GUI client of that display, so it can grab the pixels
-// of the program under test with QScreen::grabWindow.
+// program itself is a GUI client of that display, so it can show windows of
+// its own beside the program under test.
 
 #include "X11Session.h"
 

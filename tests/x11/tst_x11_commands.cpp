@@ -3,6 +3,7 @@
 
 #include "AppUnderTest.h"
 #include "CardPixels.h"
+#include "DesktopRules.h"
 #include "X11TestMain.h"
 
 #include <QFile>
@@ -15,11 +16,16 @@ namespace {
 
 // Client points of the pictures.
 constexpr QPoint Hearts(24, 24), Diamonds(24, 80), Clubs(24, 136), Spades(24, 192);
-constexpr int CollapsedOuterHeight = 49 + 16;
 
 bool onTop(const AppUnderTest &app)
 {
     return app.netWmState().contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
+}
+
+// The collapsed window's outer height under this window manager.
+int collapsedHeight(const AppUnderTest &app)
+{
+    return desktopRules().collapsedOuterHeight(app.frameExtents().value_or(QMargins()));
 }
 
 int outerHeight(const AppUnderTest &app)
@@ -97,7 +103,7 @@ void tst_X11Commands::collapseAndExpandGiveBackTheHeight()
     QVERIFY(markAndWait(app, 2, 3));
 
     QVERIFY(app.click(Hearts));
-    QVERIFY(QTest::qWaitFor([&] { return outerHeight(app) == CollapsedOuterHeight; }));
+    QVERIFY(QTest::qWaitFor([&] { return outerHeight(app) == collapsedHeight(app); }));
     QCOMPARE(app.frameRect()->topLeft(), expanded.topLeft());
     QCOMPARE(app.frameRect()->width(), expanded.width());
 
@@ -153,8 +159,12 @@ void tst_X11Commands::otherWindowsCoverItOnlyWhenSwitchedOff()
 
     QVERIFY(app.click(Clubs));
     QVERIFY(QTest::qWaitFor([&] { return !onTop(app); }));
-    other.requestActivate();
-    other.raise();
+    // A click on the other window's uncovered part raises it, as the user
+    // would: window managers may refuse a program that raises itself.
+    QVERIFY(runTool(app.environment().value(QStringLiteral("DISPLAY")), QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QStringLiteral("600"), QStringLiteral("500"),
+                     QStringLiteral("click"), QStringLiteral("1")})
+                    .ok());
     QVERIFY(QTest::qWaitFor([&] { return !above(); }));
 }
 
@@ -176,7 +186,7 @@ void tst_X11Commands::doubleClickRunsACommandOnce()
     // A card click after it is handled after it, too.
     QVERIFY(markAndWait(app, 0, 7));
     if (picture == QLatin1String("hearts")) {
-        QCOMPARE(outerHeight(app), CollapsedOuterHeight);
+        QCOMPARE(outerHeight(app), collapsedHeight(app));
     } else {
         QVERIFY(!onTop(app));
         QCOMPARE(outerHeight(app), expandedHeight);
@@ -205,6 +215,11 @@ void tst_X11Commands::closePathsEndTheProgramThroughTheSave()
     } else if (how == QLatin1String("window manager")) {
         QVERIFY(app.closeByWindowManager());
     } else if (how == QLatin1String("keyboard")) {
+        // Keys go to the active window. Where the window manager withholds
+        // the focus from a new window, the user clicks it first.
+        if (!desktopRules().focusesNewWindowOverActiveOne)
+            QVERIFY(app.click(Background));
+        QVERIFY(QTest::qWaitFor([&] { return app.reader().activeWindow() == app.window(); }));
         // Typed on the keyboard for openbox to act on; the program may be
         // gone before xdotool has released the keys, so its status says
         // nothing: the exit below does.
@@ -212,7 +227,7 @@ void tst_X11Commands::closePathsEndTheProgramThroughTheSave()
                 {QStringLiteral("key"), QStringLiteral("alt+F4")});
     } else {
         QVERIFY(app.click(Hearts));
-        QVERIFY(QTest::qWaitFor([&] { return outerHeight(app) == CollapsedOuterHeight; }));
+        QVERIFY(QTest::qWaitFor([&] { return outerHeight(app) == collapsedHeight(app); }));
         QVERIFY(app.closeByWindowManager());
     }
     QCOMPARE(app.waitForExit(5000), std::optional<int>(0));

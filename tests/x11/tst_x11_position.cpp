@@ -77,6 +77,7 @@ private slots:
     void opensAtSavedPosition_data();
     void opensAtSavedPosition();
     void closedWindowComesBackWhereItWas();
+    void positionHoldsOverRestarts();
     void readOncePerRun();
     void closedWhileMinimisedSavesPlaceBeforeIt();
     void failedSaveKeepsWindowOpen();
@@ -123,6 +124,27 @@ void tst_X11Position::closedWindowComesBackWhereItWas()
 
     QVERIFY2(app.start(), qPrintable(app.errorString()));
     QVERIFY(QTest::qWaitFor([&] { return framePosition(app) == QPoint(450, 350); }));
+}
+
+void tst_X11Position::positionHoldsOverRestarts()
+{
+    // Every close saves where the window is, so a restore that lands a few
+    // pixels off creeps further with each start.
+    AppUnderTest app(TARNVEL_EXE);
+    QVERIFY(writeSettings(app, savedAt(QPoint(250, 250))));
+    QStringList seen;
+    bool held = true;
+    for (int run = 1; run <= 6; ++run) {
+        QVERIFY2(app.start(), qPrintable(app.errorString()));
+        held = QTest::qWaitFor([&] { return framePosition(app) == QPoint(250, 250); }) && held;
+        const QPoint at = framePosition(app);
+        seen << QStringLiteral("%1,%2").arg(at.x()).arg(at.y());
+        QVERIFY(app.closeByWindowManager());
+        QCOMPARE(app.waitForExit(), std::optional<int>(0));
+    }
+    qInfo("frame positions of 6 starts: %s", qPrintable(seen.join(QStringLiteral(" "))));
+    QVERIFY2(held, qPrintable(seen.join(QStringLiteral(" "))));
+    QCOMPARE(readSettings(app), savedAt(QPoint(250, 250)));
 }
 
 void tst_X11Position::readOncePerRun()
@@ -175,6 +197,7 @@ void tst_X11Position::failedSaveKeepsWindowOpen()
     // A folder where the file should be: the save fails even for root.
     QVERIFY(QDir().mkpath(settingsPath(app)));
 
+    const QString display = app.environment().value(QStringLiteral("DISPLAY"));
     for (int attempt = 1; attempt <= 2; ++attempt) {
         QVERIFY(app.closeByWindowManager());
         QList<xcb_window_t> boxes;
@@ -187,7 +210,7 @@ void tst_X11Position::failedSaveKeepsWindowOpen()
         // stays open. The box may be gone before xdotool has released the
         // key, so only its going counts.
         QVERIFY(QTest::qWaitFor([&] { return app.reader().activeWindow() == boxes.first(); }));
-        runTool(app.environment().value(QStringLiteral("DISPLAY")), QStringLiteral("xdotool"),
+        runTool(display, QStringLiteral("xdotool"),
                 {QStringLiteral("key"), QStringLiteral("Return")});
         QVERIFY(QTest::qWaitFor([&] { return otherWindows(app).isEmpty(); }));
         QVERIFY(app.isRunning());

@@ -64,8 +64,9 @@ void tst_X11Window::windowIsFixedSizeAndOnTop()
 
     // openbox decorates the window with a title bar and offers neither
     // resizing nor maximising, but minimising and closing.
+    // The frame comes a moment later under some window managers (kwin).
+    QVERIFY(QTest::qWaitFor([&] { return app.frameExtents().has_value(); }));
     const std::optional<QMargins> extents = app.frameExtents();
-    QVERIFY(extents);
     QVERIFY2(extents->top() > extents->bottom(), "no title bar in the frame extents");
     const QStringList actions = app.allowedActions();
     for (const char *absent :
