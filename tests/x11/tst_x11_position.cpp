@@ -155,15 +155,17 @@ void tst_X11Position::readOncePerRun()
     QVERIFY(movedTo(app, QPoint(450, 350)));
     QVERIFY(writeSettings(app, savedAt(QPoint(10, 10))));
 
-    // Minimised and restored. The frame is back in place before the window
-    // is: openbox animates the restore, and a click in the meantime lands on
-    // whatever is below. Input goes out once the window is mapped again, no
-    // longer hidden, and answers a ping.
+    // Minimised and restored. openbox animates the restore: the window is
+    // mapped and no longer hidden while its frame still slides back from
+    // where it went, and xdotool aims a click at where the window is when
+    // it sends it, so a click then lands beside the picture. Input goes out
+    // once the window has come to rest where it was, is shown and answers a
+    // ping.
     QVERIFY(app.minimise());
     QVERIFY(QTest::qWaitFor([&] { return minimised(app); }));
     QVERIFY(app.activate());
-    QVERIFY(QTest::qWaitFor([&] { return app.isShownAndResponsive(); }));
-    QCOMPARE(framePosition(app), QPoint(450, 350));
+    QVERIFY(QTest::qWaitFor(
+            [&] { return framePosition(app) == QPoint(450, 350) && app.isShownAndResponsive(); }));
 
     // Always-on-top off and on again.
     QVERIFY(app.click(Clubs));
