@@ -157,6 +157,12 @@ X11Session *X11Session::current()
     return g_current;
 }
 
+QString X11Session::windowManagerLog() const
+{
+    QFile file(log(info(m_wm).name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+}
+
 QString X11Session::log(const char *name) const
 {
     return QDir(m_workDir).filePath(QLatin1String(name) + QStringLiteral(".log"));
@@ -294,10 +300,15 @@ bool X11Session::startWaylandCompositor(QString *why)
     // mutter starts XWayland itself and names its X display in the log.
     m_waylandDisplay = QStringLiteral("tarnvel-test-%1").arg(getpid());
     const WindowManagerInfo &wm = info(m_wm);
+    // Its log says which window has the focus: a test of a Wayland client,
+    // which the X server cannot see, waits for that.
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("MUTTER_VERBOSE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("MUTTER_DEBUG"), QStringLiteral("focus"));
     if (!m_windowManager.start(
                 QLatin1String(wm.program),
-                wm.args + QStringList{QStringLiteral("--wayland-display"), m_waylandDisplay},
-                environment(), ChildProcess::Output::Log, log(wm.name))) {
+                wm.args + QStringList{QStringLiteral("--wayland-display"), m_waylandDisplay}, env,
+                ChildProcess::Output::Log, log(wm.name))) {
         *why = m_windowManager.errorString();
         return false;
     }

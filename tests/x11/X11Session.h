@@ -48,6 +48,7 @@ public:
     WindowManager windowManager() const { return m_wm; }
     QString waylandDisplay() const { return m_waylandDisplay; } // MutterWayland only
     QString workDir() const { return m_workDir; } // the private HOME and logs below it
+    QString windowManagerLog() const;             // what the window manager printed
 
     // The environment of a program in this session: DISPLAY, XAUTHORITY,
     // the private HOME and XDG folders, the session bus; no WAYLAND_DISPLAY
