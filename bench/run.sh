@@ -27,52 +27,23 @@ for f in "$program" "$baseline" "$probe" "$ini_bench"; do
   [[ -x $f ]] || { echo "bench: $f is missing; run 'make bench'" >&2; exit 1; }
 done
 
+# --- a private X session ---------------------------------------------------
+# The whole run happens inside a session of the test harness's launcher: its
+# own Xvfb with openbox, private HOME and XDG folders, everything stopped by
+# process id when the run ends.
+session=$build/tests/tarnvel_desktop_session
+if [[ -z ${TARNVEL_BENCH_SESSION:-} ]]; then
+  [[ -x $session ]] || { echo "bench: $session is missing; run 'make bench'" >&2; exit 1; }
+  TARNVEL_BENCH_SESSION=openbox exec "$session" --wm openbox -- bash "$0" "$build"
+fi
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarnvel-bench.XXXXXX")
-xvfb_pid=''
-wm_pid=''
-cleanup() {
-  local pid
-  for pid in $wm_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
+cleanup() { rm -rf "$work"; }
 trap cleanup EXIT
 
-# --- a private X server and window manager -------------------------------
-# Xvfb picks a free display itself (-displayfd). Test runs that start their
-# own servers at the same moment can still make a start fail, so the server
-# and window manager are started again, a few times at most, until openbox
-# manages the screen.
-mkfifo "$work/display"
-exec {display_fd}<>"$work/display"
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
-for attempt in 1 2 3 4 5; do
-  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  if read -r -t 15 -u "$display_fd" display_number; then
-    export DISPLAY=":$display_number"
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-    if "$probe" wait-wm --timeout 20 2>>"$work/openbox.log" && kill -0 "$xvfb_pid" 2>/dev/null; then
-      break
-    fi
-  fi
-  for pid in $wm_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  wm_pid='' xvfb_pid=''
-done
-exec {display_fd}<&-
-if [[ -z $xvfb_pid ]]; then
-  echo "bench: no X server with openbox could be started:" >&2
-  cat "$work/xvfb.log" "$work/openbox.log" >&2
-  exit 1
-fi
 
 # --- the programs under test ---------------------------------------------
 # Each copy of the program has a folder of its own, so the settings file it
