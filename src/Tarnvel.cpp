@@ -1,12 +1,14 @@
 // Tarnvel: a small always-on-top window for keeping track of the cards
 // played from a 32-card deck.
 #include "Unit1.h"
+#include "platform/Accessibility.h"
 #include "platform/Application.h"
 
 int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);
     Application->Initialize();
+    InstallAccessibility();
     Application->CreateForm(Form1);
     Application->Run();
     return 0;

@@ -87,6 +87,36 @@ TButton *TForm1::*const Cards[] = {
         &TForm1::Button29, &TForm1::Button30, &TForm1::Button31, &TForm1::Button32,
 };
 
+// What screen readers call the rows and cards, in the program's language:
+// a row by its suit, a card by its rank and suit ("Дама треф").
+struct SuitNames
+{
+    const char *row;
+    const char *ofCards; // genitive plural, after a rank
+};
+const SuitNames Suits[] = {
+        {"Червы", "червей"}, {"Бубны", "бубен"}, {"Трефы", "треф"}, {"Пики", "пик"}};
+const char *const RankNames[] = {"Туз",     "Король",  "Дама",      "Валет",
+                                 "Десятка", "Девятка", "Восьмёрка", "Семёрка"};
+// Said of a played card, with the number of cards of its suit still in play.
+constexpr char PlayedCard[] = "сыграна; в масти осталось: %1";
+static_assert(std::size(Suits) == std::size(Rows) && std::size(RankNames) == CardsPerRow);
+
+// Accessible names and descriptions, apart from the layout's own object
+// names (Panel1, Button17), which stay as they are.
+void nameForScreenReaders(TForm1 &form)
+{
+    for (int r = 0; r < int(std::size(Rows)); ++r) {
+        (form.*Rows[r].panel)->setAccessibleName(QString::fromUtf8(Suits[r].row));
+        for (int c = 0; c < CardsPerRow; ++c) {
+            TButton *card = form.*Cards[r * CardsPerRow + c];
+            card->setAccessibleName(QString::fromUtf8(RankNames[c]) + QLatin1Char(' ')
+                                    + QString::fromUtf8(Suits[r].ofCards));
+            card->DisabledDescription = QString::fromUtf8(PlayedCard);
+        }
+    }
+}
+
 // One of the program's own pictures. Naming the format sends Qt straight to
 // its built-in BMP or PNG reader; left to guess, it loads every image plugin
 // (SVG, JPEG, GIF, ICO and their libraries) to ask whether it knows the file.
@@ -181,6 +211,8 @@ TForm1::TForm1(QWidget *parent)
             this->*Cards[cardIndex] = card;
         }
     }
+
+    nameForScreenReaders(*this);
 
     OnActivate = [this](TObject *sender) { FormActivate(sender); };
     OnCloseQuery = [this](TObject *sender, bool &canClose) { FormCloseQuery(sender, canClose); };

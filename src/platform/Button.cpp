@@ -1,4 +1,5 @@
 #include "Button.h"
+#include "Accessibility.h"
 #include "Application.h"
 
 #include <QKeyEvent>
@@ -31,6 +32,13 @@ void TButton::keyPressEvent(QKeyEvent *event)
         break;
     }
     QPushButton::keyPressEvent(event);
+}
+
+void TButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        NotifyEnabledChanged(this);
+    QPushButton::changeEvent(event);
 }
 
 bool TButton::MoveFocusInRow(QKeyEvent *event)

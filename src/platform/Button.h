@@ -15,6 +15,10 @@ public:
 
     TNotifyEvent OnClick;
 
+    // What assistive technologies say about the button while it is disabled;
+    // %1 stands for the number of enabled buttons of the same parent.
+    QString DisabledDescription;
+
     // Arrow keys: the next (Right, Down) or previous (Left, Up) enabled
     // button of the same parent, wrapping around; nothing with Alt held.
     // Returns false for any other key.
@@ -22,6 +26,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void initStyleOption(QStyleOptionButton *option) const override;
 

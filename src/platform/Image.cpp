@@ -62,7 +62,13 @@ void TImage::mouseReleaseEvent(QMouseEvent *event)
     const bool clicked = m_pressed && event->button() == Qt::LeftButton
             && rect().contains(event->position().toPoint());
     m_pressed = false;
-    if (clicked && OnClick)
+    if (clicked)
+        Click();
+}
+
+void TImage::Click()
+{
+    if (OnClick)
         Dispatch([this] { OnClick(this); });
 }
 

@@ -21,6 +21,9 @@ public:
     QString Hint;
     TNotifyEvent OnClick;
 
+    // Runs OnClick once, as a click of the mouse does.
+    void Click();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -126,8 +126,9 @@ X11Session::X11Session()
     : X11Session(WindowManager::Openbox)
 { }
 
-X11Session::X11Session(WindowManager wm)
+X11Session::X11Session(WindowManager wm, bool sessionBus)
     : m_wm(wm)
+    , m_wantsBus(sessionBus || info(wm).needsBus)
 {
     // On a machine shared with other X servers a start can still go wrong;
     // it is tried again from the start a few times.
@@ -170,11 +171,14 @@ QString X11Session::log(const char *name) const
 
 bool X11Session::tryStart(QString *why)
 {
-    if (!makeFolders(why) || (info(m_wm).needsBus && !startBus(why)))
+    if (!makeFolders(why))
         return false;
     if (m_wm == WindowManager::MutterWayland)
-        return startWaylandCompositor(why) && waitForWindowManager(why);
-    return startServer(why) && startWindowManager(why) && waitForWindowManager(why);
+        return startBus(why) && startWaylandCompositor(why) && waitForWindowManager(why);
+    // The bus after the server: what it starts on demand (the AT-SPI bus
+    // launcher) finds the display in its environment.
+    return startServer(why) && (!m_wantsBus || startBus(why)) && startWindowManager(why)
+            && waitForWindowManager(why);
 }
 
 bool X11Session::makeFolders(QString *why)
@@ -201,10 +205,11 @@ QProcessEnvironment X11Session::environment() const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QDir dir(m_workDir);
-    for (const char *name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER",
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER",
                              "XDG_SESSION_TYPE", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"})
         env.remove(QLatin1String(name));
-    env.insert(QStringLiteral("DISPLAY"), m_display);
+    if (!m_display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), m_display);
     if (!m_xauthority.isEmpty())
         env.insert(QStringLiteral("XAUTHORITY"), m_xauthority);
     env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));

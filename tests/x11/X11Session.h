@@ -37,8 +37,9 @@ public:
     // Starts Xvfb and openbox and waits until openbox manages the screen.
     // Throws std::runtime_error when either cannot be started.
     X11Session();
-    // The same with the given window manager.
-    explicit X11Session(WindowManager wm);
+    // The same with the given window manager; with sessionBus, a private
+    // session bus even where the window manager needs none.
+    explicit X11Session(WindowManager wm, bool sessionBus = false);
     ~X11Session();
 
     X11Session(const X11Session &) = delete;
@@ -70,6 +71,7 @@ private:
     void stop();
 
     WindowManager m_wm;
+    bool m_wantsBus;
     ChildProcess m_server;
     ChildProcess m_bus;
     ChildProcess m_windowManager;

@@ -16,12 +16,25 @@
 
 namespace x11test {
 
+// A test class with `static constexpr bool NeedsSessionBus = true;` gets a
+// private session bus in its session (and its programs) whatever the window
+// manager.
+template<class TestClass>
+constexpr bool needsSessionBus()
+{
+    if constexpr (requires { TestClass::NeedsSessionBus; })
+        return TestClass::NeedsSessionBus;
+    else
+        return false;
+}
+
 template<class TestClass>
 int runX11Test(int argc, char **argv)
 {
     std::unique_ptr<X11Session> session;
     try {
-        session = std::make_unique<X11Session>(windowManagerFromEnvironment());
+        session = std::make_unique<X11Session>(windowManagerFromEnvironment(),
+                                               needsSessionBus<TestClass>());
     } catch (const std::exception &e) {
         std::fprintf(stderr, "cannot start the X session: %s\n", e.what());
         return 1;

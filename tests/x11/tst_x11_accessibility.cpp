@@ -1,0 +1,215 @@
+// The real program as a screen reader sees it over AT-SPI: its tree of
+// named controls, cards and pictures pressed through their actions, and the
+// events that tell of played cards and of the reset. A private session bus
+// starts the AT-SPI bus and registry on demand; tests/x11/atspi_client.py
+// is the assistive client.
+
+#include "AppUnderTest.h"
+#include "CardPixels.h"
+#include "X11Session.h"
+#include "X11TestMain.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace x11test;
+
+namespace {
+
+// Debian's own interpreter, which has the AT-SPI bindings (python3-gi,
+// gir1.2-atspi-2.0); a python3 found first on PATH may not.
+const QString Python = QStringLiteral("/usr/bin/python3");
+
+struct ClientResult
+{
+    int exitCode = -1;
+    QByteArray out;
+};
+
+ClientResult atspiClient(const QStringList &args)
+{
+    const ToolResult r = runTool(X11Session::current()->display(), Python,
+                                 QStringList{QStringLiteral(ATSPI_CLIENT)} << args, 20000);
+    return {r.finished ? r.exitCode : -1, r.out};
+}
+
+// The program's accessibility tree, once its window is in it; empty if it
+// does not come within 10 seconds.
+QJsonObject treeOf(const AppUnderTest &app)
+{
+    QJsonObject tree;
+    const bool found = QTest::qWaitFor(
+            [&] {
+                const ClientResult r =
+                        atspiClient({QStringLiteral("tree"), QString::number(app.pid())});
+                tree = QJsonDocument::fromJson(r.out).object();
+                return r.exitCode == 0 && !tree[QLatin1String("children")].toArray().isEmpty();
+            },
+            10000);
+    return found ? tree : QJsonObject();
+}
+
+QJsonObject find(const QJsonObject &node, const QString &name)
+{
+    if (node[QLatin1String("name")].toString() == name)
+        return node;
+    for (const QJsonValue &child : node[QLatin1String("children")].toArray()) {
+        const QJsonObject found = find(child.toObject(), name);
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+QStringList strings(const QJsonValue &array)
+{
+    QStringList list;
+    for (const QJsonValue &v : array.toArray())
+        list << v.toString();
+    return list;
+}
+
+// "role: name", depth first, for every object that has a name.
+void flatten(const QJsonObject &node, QStringList &out)
+{
+    const QString name = node[QLatin1String("name")].toString();
+    if (!name.isEmpty())
+        out << node[QLatin1String("role")].toString() + QLatin1String(": ") + name;
+    for (const QJsonValue &child : node[QLatin1String("children")].toArray())
+        flatten(child.toObject(), out);
+}
+
+// Presses the object named target and waits for an event of eventType
+// from the object named source; the events seen until then.
+QJsonArray pressAndHear(const AppUnderTest &app, const QString &target, const QString &eventType,
+                        const QString &source)
+{
+    const ClientResult r = atspiClient(
+            {QStringLiteral("press"), QString::number(app.pid()), target, eventType, source});
+    if (r.exitCode != 0)
+        return {};
+    return QJsonDocument::fromJson(r.out).array();
+}
+
+bool cardShowsPlayed(const AppUnderTest &app, int row, int col)
+{
+    const QImage image = app.grab();
+    return blackPixels(image, cardRect(row, col)) == 0 && greyPixels(image, cardRect(row, col)) > 0;
+}
+
+const char *const Suits[][3] = {{"Червы", "червей", "Свернуть"},
+                                {"Бубны", "бубен", "Сброс"},
+                                {"Трефы", "треф", "Поверх окон"},
+                                {"Пики", "пик", "Выход"}};
+const char *const Ranks[] = {"Туз",     "Король",  "Дама",      "Валет",
+                             "Десятка", "Девятка", "Восьмёрка", "Семёрка"};
+
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+class TestX11Accessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void treeNamesEveryControl();
+    void cardAndResetPressedThroughActions();
+
+public:
+    static constexpr bool NeedsSessionBus = true;
+};
+
+void TestX11Accessibility::initTestCase()
+{
+    // The session's private bus, on which the program and the AT-SPI client
+    // meet; the AT-SPI bus launcher and registry it starts on demand end
+    // with it.
+    QVERIFY2(X11Session::current()->environment().contains(
+                     QStringLiteral("DBUS_SESSION_BUS_ADDRESS")),
+             "no session bus");
+    // Inherited by the program under test and by the AT-SPI client.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+}
+
+void TestX11Accessibility::treeNamesEveryControl()
+{
+    AppUnderTest app(TARNVEL_EXE);
+    QVERIFY2(app.start(), qPrintable(app.errorString()));
+    const QJsonObject tree = treeOf(app);
+    QVERIFY2(!tree.isEmpty(), "the program did not show up over AT-SPI");
+
+    QStringList expected{QStringLiteral("application: Tarnvel"), QStringLiteral("frame: Tarnvel")};
+    for (const auto &suit : Suits) {
+        expected << QLatin1String("panel: ") + u(suit[0])
+                 << QLatin1String("push button: ") + u(suit[2]);
+        for (const char *rank : Ranks)
+            expected << QLatin1String("push button: ") + u(rank) + QLatin1Char(' ') + u(suit[1]);
+    }
+    QStringList named;
+    flatten(tree, named);
+    QCOMPARE(named, expected);
+
+    const QJsonObject window = find(tree, QStringLiteral("Tarnvel"))[QLatin1String("children")]
+                                       .toArray()
+                                       .first()
+                                       .toObject();
+    QCOMPARE(window[QLatin1String("role")].toString(), QStringLiteral("frame"));
+    QVERIFY(strings(window[QLatin1String("states")]).contains(QStringLiteral("active")));
+
+    const QJsonObject reset = find(tree, u("Сброс"));
+    QCOMPARE(strings(reset[QLatin1String("actions")]), QStringList{QStringLiteral("Press")});
+    QVERIFY(!strings(reset[QLatin1String("states")]).contains(QStringLiteral("focusable")));
+
+    const QJsonObject ace = find(tree, u("Туз червей"));
+    const QStringList aceStates = strings(ace[QLatin1String("states")]);
+    for (const char *state : {"enabled", "sensitive", "focusable", "focused"})
+        QVERIFY2(aceStates.contains(QLatin1String(state)), state);
+    QCOMPARE(strings(ace[QLatin1String("actions")]),
+             (QStringList{QStringLiteral("Press"), QStringLiteral("SetFocus")}));
+    QCOMPARE(ace[QLatin1String("description")].toString(), QString());
+}
+
+void TestX11Accessibility::cardAndResetPressedThroughActions()
+{
+    AppUnderTest app(TARNVEL_EXE);
+    QVERIFY2(app.start(), qPrintable(app.errorString()));
+    QVERIFY(!treeOf(app).isEmpty());
+    QVERIFY(QTest::qWaitFor([&] { return showsBlackCaption(app.grab(), cardRect(1, 2)); }));
+
+    // The queen of diamonds, pressed by the assistive client: it greys on
+    // the screen, and the client is told that its description changed.
+    const QString queen = u("Дама бубен");
+    const QJsonArray told = pressAndHear(
+            app, queen, QStringLiteral("object:property-change:accessible-description"), queen);
+    QVERIFY2(!told.isEmpty(), "no description change was told");
+    QVERIFY(QTest::qWaitFor([&] { return cardShowsPlayed(app, 1, 2); }, 5000));
+    QJsonObject card = find(treeOf(app), queen);
+    QStringList states = strings(card[QLatin1String("states")]);
+    QVERIFY(!states.contains(QStringLiteral("enabled")));
+    QVERIFY(!states.contains(QStringLiteral("sensitive")));
+    QCOMPARE(card[QLatin1String("description")].toString(), u("сыграна; в масти осталось: 7"));
+    QCOMPARE(strings(card[QLatin1String("actions")]), QStringList());
+
+    // The diamonds picture resets the deck: the queen comes back and the
+    // client hears it become sensitive again.
+    const QJsonArray back =
+            pressAndHear(app, u("Сброс"), QStringLiteral("object:state-changed:sensitive"), queen);
+    QVERIFY2(!back.isEmpty(), "the reset was not told");
+    QCOMPARE(back.last()[QLatin1String("detail1")].toInt(), 1);
+    QVERIFY(QTest::qWaitFor([&] { return showsBlackCaption(app.grab(), cardRect(1, 2)); }, 5000));
+    card = find(treeOf(app), queen);
+    states = strings(card[QLatin1String("states")]);
+    QVERIFY(states.contains(QStringLiteral("sensitive")));
+    QCOMPARE(card[QLatin1String("description")].toString(), QString());
+    QVERIFY(app.isRunning());
+}
+
+TARNVEL_X11_TEST_MAIN(TestX11Accessibility)
+#include "tst_x11_accessibility.moc"
