@@ -17,6 +17,9 @@ struct DesktopRules
     // A new window is focused while another program's window is active
     // (mutter and metacity prevent that focus stealing).
     bool focusesNewWindowOverActiveOne = true;
+    // A click on a window that is not active reaches it, besides activating
+    // it (mutter: not while another program's window is active).
+    bool passesActivatingClick = true;
 
     // Outer height of the collapsed window with these frame extents: the
     // hearts row, 49 px, and 16 px of frame, or the window manager's minimum.
@@ -40,8 +43,11 @@ inline DesktopRules desktopRules()
         rules.clientAtLeastTitleBarHigh = true;
         break;
     case WindowManager::Mutter:
-    case WindowManager::Metacity:
     case WindowManager::MutterWayland:
+        rules.passesActivatingClick = false;
+        rules.focusesNewWindowOverActiveOne = false;
+        break;
+    case WindowManager::Metacity:
         rules.focusesNewWindowOverActiveOne = false;
         break;
     case WindowManager::Openbox:

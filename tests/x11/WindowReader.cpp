@@ -230,6 +230,12 @@ xcb_window_t WindowReader::activeWindow()
     return v.isEmpty() ? xcb_window_t(XCB_NONE) : v[0];
 }
 
+xcb_window_t WindowReader::inputFocus()
+{
+    auto reply = own(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    return reply ? reply->focus : xcb_window_t(XCB_NONE);
+}
+
 QList<xcb_window_t> WindowReader::stacking()
 {
     return cardinals(m_root, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);

@@ -64,6 +64,7 @@ public:
     std::optional<QSize> maxSize(xcb_window_t window);
 
     xcb_window_t activeWindow();    // _NET_ACTIVE_WINDOW
+    xcb_window_t inputFocus();      // where the X server sends keys now
     QList<xcb_window_t> stacking(); // _NET_CLIENT_LIST_STACKING, bottom first
     // Viewable windows anywhere in the tree that carry _NET_WM_PID == pid;
     // with managedOnly, override-redirect ones (hints, menus) left out.

@@ -157,6 +157,12 @@ void tst_X11Commands::otherWindowsCoverItOnlyWhenSwitchedOff()
     };
     QVERIFY(above());
 
+    // Where the window manager keeps the click that activates a window to
+    // itself, the user clicks once to activate it, then on the picture.
+    if (!desktopRules().passesActivatingClick) {
+        QVERIFY(app.click(Background));
+        QVERIFY(QTest::qWaitFor([&] { return app.reader().activeWindow() == app.window(); }));
+    }
     QVERIFY(app.click(Clubs));
     QVERIFY(QTest::qWaitFor([&] { return !onTop(app); }));
     // A click on the other window's uncovered part raises it, as the user
@@ -219,12 +225,20 @@ void tst_X11Commands::closePathsEndTheProgramThroughTheSave()
         // the focus from a new window, the user clicks it first.
         if (!desktopRules().focusesNewWindowOverActiveOne)
             QVERIFY(app.click(Background));
-        QVERIFY(QTest::qWaitFor([&] { return app.reader().activeWindow() == app.window(); }));
-        // Typed on the keyboard for openbox to act on; the program may be
+        // Active, and the X server's keyboard focus on it (the window
+        // manager may announce the one before it sets the other).
+        QVERIFY(QTest::qWaitFor([&] {
+            return app.reader().activeWindow() == app.window()
+                    && app.reader().inputFocus() == app.window();
+        }));
+        // Typed on the keyboard for the window manager to act on; the program may be
         // gone before xdotool has released the keys, so its status says
         // nothing: the exit below does.
+        // Alt is held down first, as a person's hand does.
         runTool(qEnvironmentVariable("DISPLAY"), QStringLiteral("xdotool"),
-                {QStringLiteral("key"), QStringLiteral("alt+F4")});
+                {QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("sleep"),
+                 QStringLiteral("0.1"), QStringLiteral("key"), QStringLiteral("F4"),
+                 QStringLiteral("keyup"), QStringLiteral("alt")});
     } else {
         QVERIFY(app.click(Hearts));
         QVERIFY(QTest::qWaitFor([&] { return outerHeight(app) == collapsedHeight(app); }));
