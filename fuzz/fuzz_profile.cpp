@@ -41,8 +41,8 @@
 //    come from the value part), and left as soon as feed() says the answer is
 //    known, gives what readProfileString gives for the whole file.
 
-#include "platform/IntegerText.h"
-#include "platform/ProfileText.h"
+#include "settings/IntegerText.h"
+#include "settings/ProfileText.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,6 +1,5 @@
 // The settings-file object against real files.
-#include "platform/Exception.h"
-#include "platform/IniFile.h"
+#include "settings/IniFile.h"
 
 #include <QDir>
 #include <QFile>

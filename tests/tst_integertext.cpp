@@ -1,5 +1,5 @@
 // Reading and writing the integers stored in the settings file.
-#include "platform/IntegerText.h"
+#include "settings/IntegerText.h"
 
 #include <QTest>
 

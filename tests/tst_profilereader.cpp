@@ -1,8 +1,8 @@
 // Reading one key from content that arrives in pieces, and from a file read
 // a block at a time: the same answer as reading the whole text at once,
 // wherever the pieces are cut.
-#include "platform/ProfileFile.h"
-#include "platform/ProfileText.h"
+#include "settings/ProfileFile.h"
+#include "settings/ProfileText.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Reading and editing keys in INI text held in memory.
-#include "platform/ProfileText.h"
+#include "settings/ProfileText.h"
 
 #include <QElapsedTimer>
 #include <QTest>

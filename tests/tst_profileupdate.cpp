@@ -1,8 +1,8 @@
 // Writing a key into content the caller owns, in place, and reading a file
 // whole for such an update: the same bytes as the copying write, and the
 // file's exact bytes.
-#include "platform/ProfileFile.h"
-#include "platform/ProfileText.h"
+#include "settings/ProfileFile.h"
+#include "settings/ProfileText.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,17 @@
 #pragma once
 // The settings-file object: integer keys of an INI file, read and written
 // straight from and to the file, with nothing kept in between.
+#include "Exception.h"
+
 #include <string>
 #include <string_view>
+
+// A settings-file key could not be written.
+class EIniFileException : public Exception
+{
+public:
+    using Exception::Exception;
+};
 
 class TIniFile
 {

@@ -1,6 +1,5 @@
 #include "IniFile.h"
 
-#include "Exception.h"
 #include "IntegerText.h"
 #include "ProfileFile.h"
 #include "ProfileText.h"
