@@ -63,17 +63,16 @@ std::string readProfileFileString(const std::string &path, std::string_view sect
     QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
-    ProfileStringReader reader(section, key);
     std::vector<char> block(64 * 1024);
-    for (;;) {
+    bool failed = false;
+    const auto nextBlock = [&]() -> std::string_view {
         const qint64 size = file.read(block.data(), static_cast<qint64>(block.size()));
-        if (size < 0)
-            return {};
-        if (size == 0
-            || !reader.feed(std::string_view(block.data(), static_cast<std::size_t>(size))))
-            break;
-    }
-    return reader.finish();
+        failed = size < 0;
+        return failed ? std::string_view()
+                      : std::string_view(block.data(), static_cast<std::size_t>(size));
+    };
+    std::string value = readProfileStringFrom(nextBlock, section, key);
+    return failed ? std::string() : value;
 }
 
 bool writeProfileFile(const std::string &path, const std::string &content)

@@ -2,8 +2,9 @@
 
 // The INI text rules this file implements:
 //
-// - Lines end in "\n" or "\r\n", freely mixed; the last line may lack one.
-//   A UTF-8 byte order mark at the start of the content is skipped.
+// - A line ends at "\r\n", at "\n" or at a lone "\r", freely mixed; the last
+//   line may lack an ending. A UTF-8 byte order mark at the start of the
+//   content is skipped.
 // - Blanks are spaces and tabs. Blanks around section names, key names and
 //   values are not part of them.
 // - A section header is a line whose first non-blank character is "[" and
@@ -24,13 +25,19 @@
 // keeping the name as the file spells it and the line ending it has. A new key
 // goes as "key=value" right after the last key line of the section (or after
 // its header when it has no keys); a new section goes at the end of the file.
-// New lines use the file's line ending ("\n" for a file that has none), and a
-// missing final line ending before an insertion point is added first.
+// New lines take the file's line ending, which is the first one in the file
+// (so a file mixing them keeps to the ending of its first line); a file with
+// no line ending yet gets "\n". A last line without an ending gets one first
+// when a line is inserted after it. A new line ending in a lone "\r" that
+// would be followed by a "\n" (an empty line of another kind) ends in "\r\n"
+// instead, so that the line after it stays a line.
 //
-// Every function makes a single pass over the content and at most one copy of
-// it, so multi-megabyte files with many sections stay cheap. A read needs
-// only one line at a time (ProfileStringReader), so a file can be read
-// through a small buffer and never be held whole.
+// One loop (walkLines) cuts the content into lines, for reading and writing
+// alike. It takes the content from a source, a piece at a time, and keeps only
+// the line it is on, so a read can go through a file in small blocks and stop
+// as soon as it has its answer. Every function makes a single pass over the
+// content and at most one copy of it, so multi-megabyte files with many
+// sections stay cheap.
 
 #include <optional>
 
@@ -68,46 +75,111 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
-// One line as offsets into the content.
+// One line of the content. Offsets count from the start of the content.
 struct Line
 {
-    std::size_t begin = 0;   // first byte of the text
-    std::size_t textEnd = 0; // end of the text, before "\r\n" or "\n"
-    std::size_t end = 0;     // past the line ending; == textEnd on an unterminated last line
+    std::string_view text;   // without the line ending (nor, on the first line, the BOM)
+    std::string_view ending; // "\r\n", "\n", "\r", or "" on an unterminated last line
+    std::size_t begin = 0;   // offset of the text
+    std::size_t end = 0;     // offset past the line ending
 };
 
-// Walks the content line by line without copying it.
-class LineReader
+enum class Walk { Continue, Stop };
+
+// Where a line's text ends in `text` from `from` on: the first "\r" or "\n".
+std::size_t findLineBreak(std::string_view text, std::size_t from)
 {
-public:
-    explicit LineReader(std::string_view content)
-        : m_content(content)
-    {
-        if (content.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-            m_pos = kByteOrderMark.size();
+    for (; from < text.size(); ++from) {
+        if (text[from] == '\n' || text[from] == '\r')
+            return from;
     }
+    return std::string_view::npos;
+}
 
-    bool next(Line &line)
-    {
-        if (m_pos >= m_content.size())
-            return false;
-        line.begin = m_pos;
-        const std::size_t newline = m_content.find('\n', m_pos);
-        if (newline == std::string_view::npos) {
-            line.textEnd = line.end = m_content.size();
-        } else {
-            line.end = newline + 1;
-            line.textEnd =
-                    (newline > m_pos && m_content[newline - 1] == '\r') ? newline - 1 : newline;
+// The one parsing loop: cuts what `source` gives into lines and hands them to
+// `onLine` in order, until it says Walk::Stop or the content ends. A line cut
+// across pieces is put together in a buffer of its own; a "\r" at the end of
+// a piece waits for the next piece to tell "\r" from "\r\n".
+template<typename OnLine>
+void walkLines(const ProfileTextSource &source, OnLine &&onLine)
+{
+    std::string carried;  // the start of a line cut off at the end of a piece
+    bool crAtEnd = false; // `carried` is a whole line's text, ended by a "\r" just seen
+    bool firstLine = true;
+    std::size_t lineBegin = 0;
+
+    // Hands one line to onLine; false when the walk is to stop.
+    const auto take = [&](std::string_view text, std::string_view ending) {
+        Line line;
+        line.begin = lineBegin;
+        line.end = lineBegin + text.size() + ending.size();
+        lineBegin = line.end;
+        if (firstLine) {
+            firstLine = false;
+            if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+                text.remove_prefix(kByteOrderMark.size());
+                line.begin += kByteOrderMark.size();
+            }
         }
-        m_pos = line.end;
-        return true;
-    }
+        line.text = text;
+        line.ending = ending;
+        if (text.empty() && ending.empty())
+            return true; // nothing after the BOM: no line at all
+        return onLine(line) == Walk::Continue;
+    };
 
-private:
-    std::string_view m_content;
-    std::size_t m_pos = 0;
-};
+    for (std::string_view piece = source(); !piece.empty(); piece = source()) {
+        std::size_t at = 0;
+        if (crAtEnd) {
+            crAtEnd = false;
+            const bool crlf = piece.front() == '\n';
+            if (!take(carried, crlf ? "\r\n" : "\r"))
+                return;
+            carried.clear();
+            at = crlf ? 1 : 0;
+        }
+        while (at < piece.size()) {
+            const std::size_t lineBreak = findLineBreak(piece, at);
+            if (lineBreak == std::string_view::npos) {
+                carried.append(piece.substr(at));
+                break;
+            }
+            std::string_view text = piece.substr(at, lineBreak - at);
+            if (!carried.empty()) {
+                carried.append(text);
+                text = carried;
+            }
+            std::string_view ending = "\n";
+            if (piece[lineBreak] == '\r') {
+                if (lineBreak + 1 == piece.size()) {
+                    if (carried.empty())
+                        carried.assign(text);
+                    crAtEnd = true;
+                    break;
+                }
+                ending = piece[lineBreak + 1] == '\n' ? "\r\n" : "\r";
+            }
+            if (!take(text, ending))
+                return;
+            carried.clear();
+            at = lineBreak + ending.size();
+        }
+    }
+    if (crAtEnd)
+        take(carried, "\r");
+    else if (!carried.empty())
+        take(carried, "");
+}
+
+// A source that gives `content` as one piece.
+ProfileTextSource wholeContent(std::string_view content)
+{
+    return [content, given = false]() mutable {
+        const bool first = !given;
+        given = true;
+        return first ? content : std::string_view();
+    };
+}
 
 // The trimmed name of a section header line, or nothing for any other line.
 std::optional<std::string_view> sectionHeaderName(std::string_view text)
@@ -165,27 +237,29 @@ LineStep searchLine(std::string_view text, std::string_view section, std::string
                                                                       : LineStep::OtherKey;
 }
 
-// Where a key is, or where it would go.
+// Where a key is, or where it would go, and what the file's lines end in.
 struct KeyLocation
 {
     bool sectionFound = false;
     bool keyFound = false;
-    Line keyLine;                    // when keyFound
     std::size_t valueBegin = 0;      // past the "=", when keyFound
+    std::size_t valueEnd = 0;        // before the line ending, when keyFound
     std::size_t insertAt = 0;        // where a new key line goes, when only the section was found
     bool insertNeedsLineEnd = false; // the line before insertAt has no line ending
+    bool lastLineUnended = false;    // when the section was not found: the last line has no ending
+    std::string_view lineEnding;     // the file's first line ending, "" when it has none
 };
 
 KeyLocation locateKey(std::string_view content, std::string_view section, std::string_view key)
 {
     KeyLocation location;
-    LineReader reader(content);
-    Line line;
     bool inSection = false;
-    while (reader.next(line)) {
-        const std::string_view text = content.substr(line.begin, line.textEnd - line.begin);
+    walkLines(wholeContent(content), [&](const Line &line) {
+        if (location.lineEnding.empty())
+            location.lineEnding = line.ending;
+        location.lastLineUnended = line.ending.empty();
         std::size_t equals = 0;
-        switch (searchLine(text, section, key, inSection, equals)) {
+        switch (searchLine(line.text, section, key, inSection, equals)) {
         case LineStep::Skip:
             break;
         case LineStep::SectionStart:
@@ -193,17 +267,18 @@ KeyLocation locateKey(std::string_view content, std::string_view section, std::s
             [[fallthrough]];
         case LineStep::OtherKey:
             location.insertAt = line.end;
-            location.insertNeedsLineEnd = line.end == line.textEnd;
+            location.insertNeedsLineEnd = line.ending.empty();
             break;
         case LineStep::Found:
             location.keyFound = true;
-            location.keyLine = line;
             location.valueBegin = line.begin + equals + 1;
-            return location;
+            location.valueEnd = line.begin + line.text.size();
+            return Walk::Stop;
         case LineStep::SectionEnd:
-            return location;
+            return Walk::Stop;
         }
-    }
+        return Walk::Continue;
+    });
     return location;
 }
 
@@ -221,22 +296,6 @@ std::string readValue(std::string_view raw)
     return std::string(unquote(trimBlanks(raw)).substr(0, kMaxProfileValueLength));
 }
 
-// The line ending of the file's first line, "\n" when it has none.
-std::string_view fileLineEnding(std::string_view content)
-{
-    const std::size_t newline = content.find('\n');
-    if (newline != std::string_view::npos && newline > 0 && content[newline - 1] == '\r')
-        return "\r\n";
-    return "\n";
-}
-
-bool lacksFinalLineEnd(std::string_view content)
-{
-    if (content.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-        content.remove_prefix(kByteOrderMark.size());
-    return !content.empty() && content.back() != '\n';
-}
-
 // What writing a key changes: `remove` bytes at `offset` give way to `insert`.
 struct ProfileEdit
 {
@@ -251,21 +310,26 @@ ProfileEdit planWrite(std::string_view content, std::string_view section, std::s
     section = trimBlanks(section);
     key = trimBlanks(key);
     const KeyLocation location = locateKey(content, section, key);
-    const std::string_view lineEnd = fileLineEnding(content);
+    const std::string_view lineEnd =
+            location.lineEnding.empty() ? std::string_view("\n") : location.lineEnding;
 
     ProfileEdit edit;
     if (location.keyFound) {
         edit.offset = location.valueBegin;
-        edit.remove = location.keyLine.textEnd - location.valueBegin;
+        edit.remove = location.valueEnd - location.valueBegin;
         edit.insert = value;
     } else if (location.sectionFound) {
         edit.offset = location.insertAt;
         if (location.insertNeedsLineEnd)
             edit.insert.append(lineEnd);
         edit.insert.append(key).append("=").append(value).append(lineEnd);
+        // A lone "\r" right before a "\n" would make one "\r\n" of the two
+        // and swallow the empty line that follows.
+        if (lineEnd == "\r" && content.substr(edit.offset, 1) == "\n")
+            edit.insert.append("\n");
     } else {
         edit.offset = content.size();
-        if (lacksFinalLineEnd(content))
+        if (location.lastLineUnended)
             edit.insert.append(lineEnd);
         edit.insert.append("[").append(section).append("]").append(lineEnd);
         edit.insert.append(key).append("=").append(value).append(lineEnd);
@@ -278,66 +342,29 @@ ProfileEdit planWrite(std::string_view content, std::string_view section, std::s
 std::string readProfileString(std::string_view content, std::string_view section,
                               std::string_view key)
 {
-    ProfileStringReader reader(section, key);
-    reader.feed(content);
-    return reader.finish();
+    return readProfileStringFrom(wholeContent(content), section, key);
 }
 
-ProfileStringReader::ProfileStringReader(std::string_view section, std::string_view key)
-    : m_section(trimBlanks(section))
-    , m_key(trimBlanks(key))
-{ }
-
-bool ProfileStringReader::feed(std::string_view piece)
+std::string readProfileStringFrom(const ProfileTextSource &source, std::string_view section,
+                                  std::string_view key)
 {
-    while (!m_done && !piece.empty()) {
-        const std::size_t newline = piece.find('\n');
-        if (newline == std::string_view::npos) {
-            m_partial.append(piece);
-            break;
+    section = trimBlanks(section);
+    key = trimBlanks(key);
+    std::string value;
+    bool inSection = false;
+    walkLines(source, [&](const Line &line) {
+        std::size_t equals = 0;
+        switch (searchLine(line.text, section, key, inSection, equals)) {
+        case LineStep::Found:
+            value = readValue(line.text.substr(equals + 1));
+            return Walk::Stop;
+        case LineStep::SectionEnd:
+            return Walk::Stop;
+        default:
+            return Walk::Continue;
         }
-        std::string_view text = piece.substr(0, newline);
-        piece.remove_prefix(newline + 1);
-        if (!m_partial.empty()) {
-            m_partial.append(text);
-            text = m_partial;
-        }
-        // A line that ends in "\r\n" is read without the "\r".
-        if (!text.empty() && text.back() == '\r')
-            text.remove_suffix(1);
-        m_done = !takeLine(text);
-        m_partial.clear();
-    }
-    return !m_done;
-}
-
-std::string ProfileStringReader::finish()
-{
-    // An unterminated last line keeps a trailing "\r" as part of its text.
-    if (!m_done && !m_partial.empty())
-        takeLine(m_partial);
-    m_partial.clear();
-    m_done = true;
-    return m_value;
-}
-
-bool ProfileStringReader::takeLine(std::string_view text)
-{
-    if (m_firstLine) {
-        m_firstLine = false;
-        if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-            text.remove_prefix(kByteOrderMark.size());
-    }
-    std::size_t equals = 0;
-    switch (searchLine(text, m_section, m_key, m_inSection, equals)) {
-    case LineStep::Found:
-        m_value = readValue(text.substr(equals + 1));
-        return false;
-    case LineStep::SectionEnd:
-        return false;
-    default:
-        return true;
-    }
+    });
+    return value;
 }
 
 std::string writeProfileString(std::string_view content, std::string_view section,
