@@ -61,7 +61,6 @@ void TestIniFile::init()
 void TestIniFile::newFileIsWrittenAndReadBack()
 {
     TIniFile ini(m_path.toStdString());
-    QCOMPARE(ini.FileName(), m_path.toStdString());
     QVERIFY(!QFile::exists(m_path)); // creating the object touches nothing
 
     ini.WriteInteger("POS", "Left", -300);

@@ -24,8 +24,3 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view key, int 
     if (!content || !writeProfileFile(m_fileName, *content))
         throw EIniFileException("Unable to write to " + m_fileName);
 }
-
-const std::string &TIniFile::FileName() const
-{
-    return m_fileName;
-}

@@ -27,8 +27,6 @@ public:
     // needed. Throws EIniFileException("Unable to write to <path>") on failure.
     void WriteInteger(std::string_view section, std::string_view key, int value);
 
-    const std::string &FileName() const;
-
 private:
     std::string m_fileName;
 };

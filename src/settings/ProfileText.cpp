@@ -367,14 +367,6 @@ std::string readProfileStringFrom(const ProfileTextSource &source, std::string_v
     return value;
 }
 
-std::string writeProfileString(std::string_view content, std::string_view section,
-                               std::string_view key, std::string_view value)
-{
-    std::string result(content);
-    updateProfileString(result, section, key, value);
-    return result;
-}
-
 void updateProfileString(std::string &content, std::string_view section, std::string_view key,
                          std::string_view value)
 {

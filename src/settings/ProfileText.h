@@ -26,13 +26,9 @@ std::string readProfileString(std::string_view content, std::string_view section
 std::string readProfileStringFrom(const ProfileTextSource &source, std::string_view section,
                                   std::string_view key);
 
-// The content with `key` in `section` set to `value` (a single line of text).
-// Only that key's value changes, or one line (or a section header and one
-// line) is added; every other byte is kept.
-std::string writeProfileString(std::string_view content, std::string_view section,
-                               std::string_view key, std::string_view value);
-
-// writeProfileString on content the caller owns, changed where it is rather
-// than copied: for a large file, one buffer instead of two.
+// Sets `key` in `section` to `value` (a single line of text) in content the
+// caller owns, changed where it is rather than copied. Only that key's value
+// changes, or one line (or a section header and one line) is added; every
+// other byte is kept.
 void updateProfileString(std::string &content, std::string_view section, std::string_view key,
                          std::string_view value);
