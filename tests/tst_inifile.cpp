@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -143,6 +144,9 @@ void TestIniFile::directoryInPlaceOfFileFails()
     QVERIFY(QDir().mkdir(m_path));
     writeAll(m_path + "/inside", "keep");
     TIniFile ini(m_path.toStdString());
+    QTest::ignoreMessage(
+            QtWarningMsg,
+            qPrintable("Settings file " + m_path + " not saved: cannot read it first: not a file"));
     try {
         ini.WriteInteger("POS", "Left", 1);
         QFAIL("no exception");
@@ -160,6 +164,10 @@ void TestIniFile::missingFolderFails()
 {
     const std::string path = m_dir->filePath("no/such/folder/Tarnvel.ini").toStdString();
     TIniFile ini(path);
+    // The log has the reason the user is not shown.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^Settings file .*/no/such/folder/Tarnvel.ini not "
+                                            "saved: .*No such file or directory"));
     QVERIFY_THROWS_EXCEPTION(EIniFileException, ini.WriteInteger("POS", "Top", 1));
     QVERIFY(!QFileInfo::exists(m_dir->filePath("no")));
 }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -136,6 +137,7 @@ void tst_ProfileUpdate::readForUpdateOfMissingAndFolder()
     QVERIFY(missing->empty());
     // A folder cannot be updated: no content to start from.
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Tarnvel.ini")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Tarnvel.ini not saved: .*not a file$"));
     QVERIFY(!readProfileFileForUpdate(fileName(dir.filePath("Tarnvel.ini"))).has_value());
 }
 
