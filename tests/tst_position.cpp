@@ -49,7 +49,7 @@ void answerNextBox(BoxAnswer *answer)
 
 } // namespace
 
-class PositionTest : public QObject
+class tst_Position : public QObject
 {
     Q_OBJECT
 private slots:
@@ -67,25 +67,25 @@ private:
     std::unique_ptr<TApplication> m_application;
 };
 
-void PositionTest::initTestCase()
+void tst_Position::initTestCase()
 {
     static char name[] = "tst_position";
     static char *argv[] = {name, nullptr};
     m_application = std::make_unique<TApplication>(1, argv);
 }
 
-void PositionTest::init()
+void tst_Position::init()
 {
     QFile::remove(settingsPath());
     QDir(settingsPath()).removeRecursively();
 }
 
-void PositionTest::cleanup()
+void tst_Position::cleanup()
 {
     init();
 }
 
-void PositionTest::firstActivationRestoresPosition_data()
+void tst_Position::firstActivationRestoresPosition_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QPoint>("position");
@@ -98,7 +98,7 @@ void PositionTest::firstActivationRestoresPosition_data()
     QTest::newRow("only one key") << QByteArray("[POS]\nTop=5\n") << QPoint(100, 5);
 }
 
-void PositionTest::firstActivationRestoresPosition()
+void tst_Position::firstActivationRestoresPosition()
 {
     QFETCH(QByteArray, file);
     QFETCH(QPoint, position);
@@ -111,7 +111,7 @@ void PositionTest::firstActivationRestoresPosition()
     QCOMPARE(form.pos(), position);
 }
 
-void PositionTest::readOnlyAtFirstActivation()
+void tst_Position::readOnlyAtFirstActivation()
 {
     auto form = activeForm();
     QCOMPARE(form->pos(), QPoint(100, 100));
@@ -130,7 +130,7 @@ void PositionTest::readOnlyAtFirstActivation()
     QCOMPARE(form->pos(), QPoint(400, 300));
 }
 
-void PositionTest::closeWritesPosition()
+void tst_Position::closeWritesPosition()
 {
     auto form = activeForm();
     form->move(321, 42);
@@ -142,7 +142,7 @@ void PositionTest::closeWritesPosition()
     QCOMPARE(next->pos(), QPoint(321, 42));
 }
 
-void PositionTest::closeKeepsTheRestOfTheFile()
+void tst_Position::closeKeepsTheRestOfTheFile()
 {
     writeSettings("; my notes\r\n[Other]\r\nLeft=1\r\n[pos]\r\ntop = 9\r\nColour=red\r\n");
     auto form = activeForm();
@@ -153,7 +153,7 @@ void PositionTest::closeKeepsTheRestOfTheFile()
                         "=20\r\nColour=red\r\nLeft=10\r\n"));
 }
 
-void PositionTest::failedWriteKeepsWindowOpen()
+void tst_Position::failedWriteKeepsWindowOpen()
 {
     auto form = activeForm();
     // A folder where the file should be: the write fails even for root.
@@ -177,5 +177,5 @@ void PositionTest::failedWriteKeepsWindowOpen()
     QCOMPARE(readSettings(), QByteArray("[POS]\nLeft=5\nTop=6\n"));
 }
 
-QTEST_MAIN(PositionTest)
+QTEST_MAIN(tst_Position)
 #include "tst_position.moc"
