@@ -3,6 +3,7 @@
 #include "FormFixture.h"
 #include "platform/Application.h"
 
+#include <QDeadlineTimer>
 #include <QMessageBox>
 
 namespace {
@@ -25,27 +26,42 @@ QByteArray readSettings()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Answers the next modal box, keeping its title and text.
-struct BoxAnswer
+// Answers the next modal box with OK, keeping its title, text and icon. It
+// looks for the box every 10 ms from its creation on, for at most 5 s.
+class BoxAnswer
 {
+public:
+    BoxAnswer()
+    {
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] { poll(); });
+        m_poll.start();
+    }
+
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool seen = false;
-};
 
-void answerNextBox(BoxAnswer *answer)
-{
-    QTimer::singleShot(10, [answer] {
+private:
+    void poll()
+    {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return answerNextBox(answer);
-        answer->title = box->windowTitle();
-        answer->text = box->text();
-        answer->icon = box->icon();
-        answer->seen = true;
+        if (!box) {
+            if (m_deadline.hasExpired())
+                m_poll.stop();
+            return;
+        }
+        m_poll.stop();
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        seen = true;
         box->button(QMessageBox::Ok)->click();
-    });
-}
+    }
+
+    QTimer m_poll;
+    QDeadlineTimer m_deadline{5000};
+};
 
 } // namespace
 
@@ -161,9 +177,8 @@ void tst_Position::failedWriteKeepsWindowOpen()
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         BoxAnswer answer;
-        answerNextBox(&answer);
         QVERIFY(!form->close());
-        QVERIFY(answer.seen);
+        QVERIFY2(answer.seen, "no message box within 5 s");
         QCOMPARE(answer.title, Application->Title());
         QCOMPARE(answer.text, QStringLiteral("Unable to write to %1.").arg(settingsPath()));
         QCOMPARE(answer.icon, QMessageBox::Critical);
