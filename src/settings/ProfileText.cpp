@@ -39,6 +39,7 @@
 // content and at most one copy of it, so multi-megabyte files with many
 // sections stay cheap.
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -86,15 +87,33 @@ struct Line
 
 enum class Walk { Continue, Stop };
 
-// Where a line's text ends in `text` from `from` on: the first "\r" or "\n".
-std::size_t findLineBreak(std::string_view text, std::size_t from)
+// Finds the line breaks ("\r" or "\n") of one piece. Each kind is searched
+// with memchr and its next position remembered, so a file that has only one
+// kind is scanned once for the other.
+class LineBreakFinder
 {
-    for (; from < text.size(); ++from) {
-        if (text[from] == '\n' || text[from] == '\r')
-            return from;
+public:
+    explicit LineBreakFinder(std::string_view piece)
+        : m_piece(piece)
+        , m_nextLf(piece.find('\n'))
+        , m_nextCr(piece.find('\r'))
+    { }
+
+    // The first line break at or after `from`, npos when there is none.
+    std::size_t next(std::size_t from)
+    {
+        if (m_nextLf < from)
+            m_nextLf = m_piece.find('\n', from);
+        if (m_nextCr < from)
+            m_nextCr = m_piece.find('\r', from);
+        return std::min(m_nextLf, m_nextCr);
     }
-    return std::string_view::npos;
-}
+
+private:
+    std::string_view m_piece;
+    std::size_t m_nextLf;
+    std::size_t m_nextCr;
+};
 
 // The one parsing loop: cuts what `source` gives into lines and hands them to
 // `onLine` in order, until it says Walk::Stop or the content ends. A line cut
@@ -138,8 +157,9 @@ void walkLines(const ProfileTextSource &source, OnLine &&onLine)
             carried.clear();
             at = crlf ? 1 : 0;
         }
+        LineBreakFinder lineBreaks(piece);
         while (at < piece.size()) {
-            const std::size_t lineBreak = findLineBreak(piece, at);
+            const std::size_t lineBreak = lineBreaks.next(at);
             if (lineBreak == std::string_view::npos) {
                 carried.append(piece.substr(at));
                 break;
