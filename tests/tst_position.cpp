@@ -109,6 +109,7 @@ void tst_Position::firstActivationRestoresPosition_data()
     QTest::newRow("saved") << QByteArray("[POS]\nLeft=250\nTop=40\n") << QPoint(250, 40);
     QTest::newRow("far off the screen")
             << QByteArray("[POS]\nLeft=5000\nTop=4000\n") << QPoint(5000, 4000);
+    QTest::newRow("CR line ends") << QByteArray("[POS]\rLeft=250\rTop=40\r") << QPoint(250, 40);
     QTest::newRow("hexadecimal") << QByteArray("[pos]\nleft=$20\nTOP=0x10\n") << QPoint(32, 16);
     QTest::newRow("not integers") << QByteArray("[POS]\nLeft=12abc\nTop= \n") << QPoint(100, 100);
     QTest::newRow("only one key") << QByteArray("[POS]\nTop=5\n") << QPoint(100, 5);
