@@ -1,6 +1,6 @@
 #include "Unit1.h"
 #include "platform/Application.h"
-#include "platform/IniFile.h"
+#include "settings/IniFile.h"
 
 #include <QFile>
 #include <QFont>
