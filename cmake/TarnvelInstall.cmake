@@ -27,18 +27,8 @@ install(CODE "
 ")
 
 # The launcher entry starts the command by its full path: ~/.local/bin is not
-# on every desktop session's PATH. The prefix is known only at install time
-# (cmake --install --prefix), so the entry is written then.
-install(CODE "
-    set(command \"\${CMAKE_INSTALL_PREFIX}/${TARNVEL_COMMAND}\")
-    # Quoted as the Desktop Entry spec asks, for folders with blanks.
-    string(REGEX REPLACE \"([\\\"`$\\\\\\\\])\" \"\\\\\\\\\\\\1\" command \"\${command}\")
-    set(TARNVEL_EXEC \"\\\"\${command}\\\"\")
-    configure_file(\"${PROJECT_SOURCE_DIR}/packaging/tarnvel.desktop.in\"
-                   \"${CMAKE_CURRENT_BINARY_DIR}/tarnvel.desktop\" @ONLY)
-    file(INSTALL \"${CMAKE_CURRENT_BINARY_DIR}/tarnvel.desktop\"
-         DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/applications\")
-")
+# on every desktop session's PATH.
+install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/InstallDesktopEntry.cmake)
 
 foreach(size IN LISTS TARNVEL_ICON_SIZES)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/hicolor/${size}x${size}/apps/tarnvel.png

@@ -10,6 +10,9 @@ source_dir=$1
 build_dir=$2
 theme_icon=$3
 
+# Installs here run as the user they are for, never under sudo.
+unset SUDO_USER
+
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 chmod 755 "$work" # other users (nobody, below) must reach the prefixes
@@ -64,10 +67,10 @@ check "Exec runs the command by its full path" grep -qxF "Exec=\"$prefix/bin/tar
 for line in Icon=tarnvel 'Categories=Game;CardGame;' StartupNotify=true StartupWMClass=Tarnvel; do
     check "entry has $line" grep -qxF "$line" "$entry"
 done
-spaced="$work/with blanks/.local"
-check "install into a prefix with blanks" install_into "$spaced"
+spaced="$work/it's 100% mine/.local"
+check "install into a prefix with blanks and %" install_into "$spaced"
 check "its entry is valid" desktop-file-validate "$spaced/share/applications/tarnvel.desktop"
-check "its Exec quotes the path" grep -qxF "Exec=\"$spaced/bin/tarnvel\"" "$spaced/share/applications/tarnvel.desktop"
+check "its Exec quotes the path" grep -qxF "Exec=\"${spaced//%/%%}/bin/tarnvel\"" "$spaced/share/applications/tarnvel.desktop"
 
 # --- the icon found by name through the icon theme ---
 check "the theme has the icon in every size" same_text \

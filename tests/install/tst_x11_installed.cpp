@@ -23,6 +23,10 @@ namespace {
 bool runCmake(const QStringList &args)
 {
     QProcess cmake;
+    // Installed as the user it is for: never under sudo, which is refused.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("SUDO_USER"));
+    cmake.setProcessEnvironment(env);
     cmake.setProcessChannelMode(QProcess::MergedChannels);
     cmake.start(QStringLiteral(CMAKE_COMMAND), args);
     const bool ok = cmake.waitForFinished(60000) && cmake.exitStatus() == QProcess::NormalExit
