@@ -121,7 +121,7 @@ else
 fi
 check "refused: $reason" refused "$reason" "$locked" cmake --install "$build_dir" --prefix "$locked"
 check "make install refuses before it builds" refused "$reason" "$locked" \
-    make -s -C "$source_dir" install "PREFIX=$locked" "BUILD=$work/no-build"
+    env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -C "$source_dir" install "PREFIX=$locked" "BUILD=$work/no-build"
 check "make install built nothing" test ! -e "$work/no-build"
 chmod 755 "$locked"
 
