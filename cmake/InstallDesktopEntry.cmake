@@ -4,7 +4,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/TarnvelLayout.cmake)
 
 set(command "${CMAKE_INSTALL_PREFIX}/${TARNVEL_COMMAND}")
-# Exec quoting (Desktop Entry spec): inside double quotes, " ` $ \ take a
+# Exec quoting (freedesktop.org Desktop Entry rules): inside double quotes, " ` $ \ take a
 # backslash; the value is then a string, whose own escape doubles every
 # backslash; and % stands for itself as %%.
 string(REGEX REPLACE "([\"`$\\\\])" "\\\\\\1" command "${command}")

@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     // Without a desktop (the offscreen platform) Qt names no theme and no
-    // folders: look where the icon theme specification says, in
+    // folders: look where freedesktop.org's icon theme rules say, in
     // $XDG_DATA_DIRS/icons, and in hicolor, the theme every desktop's theme
     // falls back to and where programs put their icons.
     if (QIcon::themeName().isEmpty()) {
