@@ -7,10 +7,12 @@ packages=(
   cmake g++ make                        # toolchain
   clang-format                          # the code style check (make format-check)
   qt6-base-dev libgl-dev                # Qt 6 Widgets and Qt Test
+  libfontconfig-dev                     # the font configuration is read early (FontPreload)
   fonts-dejavu-core                     # a plain sans font for the captions
   xvfb xauth openbox                    # a real X server and window manager for tests
   xdotool x11-utils                     # drive and observe the window (xprop, xwininfo)
   libxcb-damage0-dev                    # the start-up benchmark watches the first paint
+  dbus-daemon                           # ... and gives the programs a session bus
 )
 if [[ "${WITH_FUZZ:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)  # libFuzzer and the sanitizer runtimes
