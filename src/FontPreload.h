@@ -1,8 +1,8 @@
 #pragma once
-// Reads fontconfig's configuration and font cache on a second thread while
-// the main thread connects to the display, so the first paint does not wait
-// for it. The thread does nothing else: events and widgets stay on the main
-// thread.
+// Reads fontconfig's configuration and font caches on a second thread while
+// the main thread connects to the display, so the two overlap instead of
+// adding up before the first paint. The thread does nothing else: events and
+// widgets stay on the main thread.
 #include <thread>
 
 class FontPreload
