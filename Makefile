@@ -13,6 +13,10 @@
 # make format       - apply the code style (.clang-format) to every C++ file
 # make format-check - fail when a C++ file does not follow it (CI)
 # WERROR=1     - any compiler warning fails the build (CI)
+# make install   - build and install for the running user into PREFIX (default
+#                  ~/.local: command ~/.local/bin/tarnvel); refuses a PREFIX that
+#                  user cannot write, and refuses to run under sudo
+# make uninstall - remove what make install put into PREFIX; keeps Tarnvel.ini
 # make soak   - build and run the real-window soak test long: SOAK_ACTIONS random
 #               clicks and keys (default 5000); TARNVEL_SOAK_SEED=<n> replays a run
 BUILD ?= build
@@ -22,6 +26,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 BENCH_BUILD ?= build-bench
 SOAK_ACTIONS ?= 5000
+PREFIX ?= $(HOME)/.local
 CTEST_ARGS ?=
 # The desktop matrix runs two test programs at a time: each starts its own
 # X server and window manager, and more at once only queue for the CPUs.
@@ -50,7 +55,7 @@ export UBSAN_OPTIONS := halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 endif
 
-.PHONY: deps configure build run test test-desktops clean fuzz bench soak format format-check
+.PHONY: deps configure build run test test-desktops clean fuzz bench soak format format-check install uninstall
 
 deps:
 	@$(DEPS_ENV) bash scripts/install-deps.sh
@@ -72,6 +77,16 @@ test: build
 test-desktops: DEPS_ENV += WITH_DESKTOPS=1
 test-desktops: build
 	cd $(BUILD) && $(UNDER_LOAD) ctest --output-on-failure -j $(DESKTOP_JOBS) -L desktop $(CTEST_ARGS)
+
+# The prefix is checked before anything is built, so a refused install (under
+# sudo, say) leaves no files owned by another user in the build folder.
+install:
+	@cmake "-DCMAKE_INSTALL_PREFIX=$(PREFIX)" -P cmake/CheckInstallPrefix.cmake
+	@$(MAKE) --no-print-directory build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	@cmake "-DCMAKE_INSTALL_PREFIX=$(PREFIX)" -P cmake/Uninstall.cmake
 
 soak: build
 	cd $(BUILD) && TARNVEL_SOAK_ACTIONS=$(SOAK_ACTIONS) ctest --output-on-failure -V -R '^tst_x11_soak$$'

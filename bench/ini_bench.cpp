@@ -17,7 +17,7 @@
 // a fresh process every large buffer is fresh memory, which a loop inside
 // one process would hide by reusing the memory of the round before.
 
-#include "platform/IniFile.h"
+#include "settings/IniFile.h"
 
 #include <chrono>
 #include <cstdio>

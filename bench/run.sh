@@ -9,6 +9,8 @@
 # BENCH_IDLE_RUNS      idle measurements of each program (3)
 # BENCH_QUICK=1        a short run that only checks that every figure comes out
 #                      (3 pairs, 2 s idle window, 1 idle run, unless set above)
+# BENCH_REALTIME=1     time the start-ups under real-time scheduling (root):
+#                      on a machine busy with other jobs
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,12 +40,49 @@ if [[ -z ${TARNVEL_BENCH_SESSION:-} ]]; then
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarnvel-bench.XXXXXX")
-cleanup() { rm -rf "$work"; }
+# The launcher's X server and window manager (for BENCH_REALTIME below).
+xvfb_pid=${TARNVEL_SESSION_SERVER_PID:-}
+wm_pid=${TARNVEL_SESSION_WM_PID:-}
+bus_pid=''
+cleanup() {
+  if [[ -n $bus_pid ]]; then
+    kill "$bus_pid" 2>/dev/null || true
+    wait "$bus_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
 trap cleanup EXIT
 
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
+
+# --- a session bus, as a desktop session has ------------------------------
+# Qt asks the session bus at start-up whether accessibility is on. With no
+# bus, libdbus runs dbus-launch to start one for the display, which costs the
+# empty window about a fifth of its start-up (bench/README.md) and leaves a
+# daemon behind: a cost no desktop user's program pays. So both programs get a bus of
+# the bench's own (not the caller's, whatever that is), with no accessibility
+# bus on it, as on most desktops.
+mkfifo "$work/bus-address"
+exec {bus_fd}<>"$work/bus-address"
+dbus-daemon --session --nofork --address="unix:path=$XDG_RUNTIME_DIR/bus" \
+  --print-address=1 >"$work/bus-address" 2>"$work/bus.log" &
+bus_pid=$!
+read -r -t 10 -u "$bus_fd" DBUS_SESSION_BUS_ADDRESS \
+  || { echo "bench: no session bus:" >&2; cat "$work/bus.log" >&2; exit 1; }
+exec {bus_fd}<&-
+export DBUS_SESSION_BUS_ADDRESS
+
+# --- BENCH_REALTIME=1: a quiet machine on a busy one (root only) ----------
+# The server, the window manager, the bus and each timed start run under
+# SCHED_FIFO, so other jobs do not run in between; the kernel still keeps
+# 5% of every second for them, and each run lasts a fraction of one.
+realtime=()
+if [[ "${BENCH_REALTIME:-0}" == 1 ]]; then
+  for pid in $xvfb_pid $wm_pid $bus_pid; do chrt -a -f -p 10 "$pid" >/dev/null; done
+  realtime=(chrt -f 10)
+fi
 
 # --- the programs under test ---------------------------------------------
 # Each copy of the program has a folder of its own, so the settings file it
@@ -58,7 +97,7 @@ cp "$work/big/Tarnvel.ini" "$work/ini/Tarnvel.ini"
 probe() {
   local out=$1; shift
   local line
-  if ! line=$("$probe" run --timeout 30 "$@" 2>>"$work/probe.log"); then
+  if ! line=$("${realtime[@]}" "$probe" run --timeout 30 "$@" 2>>"$work/probe.log"); then
     echo "bench: a run failed: $*" >&2; cat "$work/probe.log" >&2; exit 1
   fi
   echo "$line" >>"$out"
@@ -75,7 +114,7 @@ median() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r + 0 <= t + 0) ? "met" : "MISSED" }'; }
 
-echo "Tarnvel benchmark: $pairs pairs, idle window ${idle_seconds} s x $idle_runs, $(nproc) CPUs, build $build"
+echo "Tarnvel benchmark: $pairs pairs, idle window ${idle_seconds} s x $idle_runs, $(nproc) CPUs, build $build${realtime:+, real-time}"
 
 # (a) + (b): start-up and peak memory, program and baseline alternating.
 for ((i = 0; i < pairs; i++)); do

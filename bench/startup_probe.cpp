@@ -16,6 +16,9 @@
 //                     involuntary context switches of all its threads over S
 //                     seconds, taken once it has gone quiet after start-up
 //         maxrss_kb   peak resident memory (wait4 rusage) once it has ended
+//         cpu_ms      CPU time (user + system, wait4 rusage) of the whole run,
+//                     its reaped children included; steadier than wall time
+//                     on a busy machine
 //         x, y        where its outer frame finally stood
 //
 // The program is ended with SIGTERM, so it saves nothing on the way out.
@@ -68,9 +71,9 @@ Reply<T> own(T *reply)
 
 xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
 {
-    auto reply =
-            own(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    auto reply = own(xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 std::optional<uint32_t> cardinalProperty(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property,
@@ -382,8 +385,11 @@ int run(const Options &options)
     if (!ok)
         return 1;
 
-    std::printf("map_ms=%.2f paint_ms=%.2f settle_ms=%.2f maxrss_kb=%ld", *mapMs, *paintMs,
-                *settleMs, usage.ru_maxrss);
+    const auto ms = [](const timeval &t) {
+        return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+    };
+    std::printf("map_ms=%.2f paint_ms=%.2f settle_ms=%.2f maxrss_kb=%ld cpu_ms=%.1f", *mapMs,
+                *paintMs, *settleMs, usage.ru_maxrss, ms(usage.ru_utime) + ms(usage.ru_stime));
     if (idle)
         std::printf(" idle_ticks=%lld idle_wakeups=%lld idle_preempted=%lld", idle->ticks,
                     idle->voluntary, idle->involuntary);

@@ -1,5 +1,5 @@
 // libFuzzer target for the settings-file text layer: readProfileString,
-// ProfileStringReader, writeProfileString, parseInteger and formatInteger.
+// readProfileStringFrom, updateProfileString, parseInteger and formatInteger.
 //
 // Input: three parts, then the file content. A part ends at a backslash
 // followed by any other byte (a doubled backslash stands for one backslash),
@@ -19,30 +19,32 @@
 //    plain decimal that reads back to the same value.
 // 2. A read never returns more than kMaxProfileValueLength bytes.
 // 3. Writing changes nothing but the key: when section, key and value hold no
-//    line feed, the file after a write has every line of the file before,
-//    byte for byte, except either
+//    line feed or carriage return, the file after a write has every line of
+//    the file before (lines end at "\r\n", "\n" or a lone "\r"), byte for
+//    byte, except either
 //      - the key's line, whose bytes up to its first "=" and whose line ending
 //        stay, with the new value in between, or
 //      - one inserted "key=value" line, or a "[section]" line and a
 //        "key=value" line at the end of the file, with the file's line ending
-//        (that of its first line, "\n" when it has none); an unterminated
-//        last line right before the insertion gains that line ending.
+//        (the first one in the file, "\n" when it has none, "\r\n" in place
+//        of a lone "\r" right before a "\n"); an unterminated last line
+//        right before the insertion gains that line ending.
 //    A byte order mark at the start stays.
 // 4. Round trip: after writing, reading the same section and key gives the
 //    value back, and writing it again changes nothing. This holds for names
 //    and values the format can carry (see canRoundTrip): names are compared
 //    without surrounding blanks, a section name holds no "]" or line feed, a
-//    key name holds no "=" or line feed and does not start with ";" (a
+//    key name holds no "=" or line end and does not start with ";" (a
 //    comment) or "[" (it could make a header line), and a value has no line
-//    feed, no trailing carriage return, no surrounding blanks, is not wrapped
-//    in a matching pair of quotes and is at most kMaxProfileValueLength long.
-// 5. Reading in pieces: ProfileStringReader fed the file in pieces, cut
+//    feed or carriage return, no surrounding blanks, is not wrapped in a
+//    matching pair of quotes and is at most kMaxProfileValueLength long.
+// 5. Reading in pieces: readProfileStringFrom given the file in pieces, cut
 //    anywhere (one byte at a time, and in pieces of 1 to 16 bytes whose sizes
-//    come from the value part), and left as soon as feed() says the answer is
-//    known, gives what readProfileString gives for the whole file.
+//    come from the value part), gives what readProfileString gives for the
+//    whole file.
 
-#include "platform/IntegerText.h"
-#include "platform/ProfileText.h"
+#include "settings/IntegerText.h"
+#include "settings/ProfileText.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -174,13 +176,18 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-// Lines with their endings; the last may have none.
+// Lines with their endings ("\r\n", "\n" or a lone "\r"); the last may have none.
 std::vector<std::string_view> splitLines(std::string_view text)
 {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
-        const auto newline = text.find('\n');
-        const std::size_t length = newline == std::string_view::npos ? text.size() : newline + 1;
+        std::size_t length = text.find_first_of("\r\n");
+        if (length == std::string_view::npos)
+            length = text.size();
+        else if (text.substr(length, 2) == "\r\n")
+            length += 2;
+        else
+            length += 1;
         lines.push_back(text.substr(0, length));
         text.remove_prefix(length);
     }
@@ -193,40 +200,53 @@ std::string_view lineEnding(std::string_view line)
         return "\r\n";
     if (line.ends_with("\n"))
         return "\n";
+    if (line.ends_with("\r"))
+        return "\r";
     return {};
 }
 
-// The value read through ProfileStringReader, the content fed in pieces of
-// the given sizes (cycled), stopping as soon as the reader has its answer.
+// The value read through readProfileStringFrom, the content given in pieces
+// of the given sizes (cycled).
 std::string readInPieces(std::string_view content, std::string_view section, std::string_view key,
                          std::string_view sizes)
 {
-    ProfileStringReader reader(section, key);
-    for (std::size_t i = 0; !content.empty(); ++i) {
-        const std::size_t size = 1 + static_cast<unsigned char>(sizes[i % sizes.size()]) % 16;
+    std::size_t i = 0;
+    const auto nextPiece = [&] {
+        const std::size_t size = 1 + static_cast<unsigned char>(sizes[i++ % sizes.size()]) % 16;
         const std::string_view piece = content.substr(0, size);
         content.remove_prefix(piece.size());
-        if (!reader.feed(piece))
-            break;
-    }
-    return reader.finish();
+        return piece;
+    };
+    return readProfileStringFrom(nextPiece, section, key);
 }
 
+// The ending new lines get: the first line ending in the content, "\n" when
+// it has none.
 std::string_view newLineEnding(std::string_view content)
 {
-    const auto newline = content.find('\n');
-    return newline != std::string_view::npos && newline > 0 && content[newline - 1] == '\r' ? "\r\n"
-                                                                                            : "\n";
+    for (const std::string_view line : splitLines(content)) {
+        if (!lineEnding(line).empty())
+            return lineEnding(line);
+    }
+    return "\n";
+}
+
+std::string written(std::string_view content, std::string_view section, std::string_view key,
+                    std::string_view value)
+{
+    std::string text(content);
+    updateProfileString(text, section, key, value);
+    return text;
 }
 
 bool canRoundTrip(std::string_view section, std::string_view key, std::string_view value)
 {
-    const bool sectionOk = section.find_first_of("]\n") == std::string_view::npos;
-    const bool keyOk = key.find_first_of("=\n") == std::string_view::npos && !key.starts_with(";")
+    const bool sectionOk = section.find_first_of("]\r\n") == std::string_view::npos;
+    const bool keyOk = key.find_first_of("=\r\n") == std::string_view::npos && !key.starts_with(";")
             && !key.starts_with("[");
     const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
             && value.back() == value.front();
-    const bool valueOk = value.find('\n') == std::string_view::npos && !value.ends_with("\r")
+    const bool valueOk = value.find_first_of("\r\n") == std::string_view::npos
             && trimmed(value) == value && !quoted && value.size() <= kMaxProfileValueLength;
     return sectionOk && keyOk && valueOk;
 }
@@ -290,7 +310,9 @@ void checkOnlyTheKeyChanged(std::string_view before, std::string_view after,
         CHECK(tail == 0); // a new section goes at the end
         CHECK(newMiddle[next] == header);
     }
-    CHECK(newMiddle.back() == keyLine);
+    const bool crBeforeLineFeed =
+            ending == "\r" && tail > 0 && now[now.size() - tail].starts_with("\n");
+    CHECK(newMiddle.back() == (crBeforeLineFeed ? keyLine + "\n" : keyLine));
 }
 
 } // namespace
@@ -312,14 +334,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     if (!value.empty())
         CHECK(readInPieces(content, section, key, value) == read);
 
-    const std::string written = writeProfileString(content, section, key, value);
-    const bool singleLines = (section + key + value).find('\n') == std::string::npos;
+    const std::string after = written(content, section, key, value);
+    const bool singleLines = (section + key + value).find_first_of("\r\n") == std::string::npos;
     if (singleLines)
-        checkOnlyTheKeyChanged(content, written, trimmed(section), trimmed(key), value);
+        checkOnlyTheKeyChanged(content, after, trimmed(section), trimmed(key), value);
 
     if (canRoundTrip(trimmed(section), trimmed(key), value)) {
-        CHECK(readProfileString(written, section, key) == value);
-        CHECK(writeProfileString(written, section, key, value) == written);
+        CHECK(readProfileString(after, section, key) == value);
+        CHECK(written(after, section, key, value) == after);
     }
     return 0;
 }

@@ -14,6 +14,16 @@ script writes the image files next to it:
     book.png
         54 x 54, 256-colour PNG with a transparent background: the
         program's icon.
+    hearts@2x.bmp, diamonds@2x.bmp, clubs@2x.bmp, spades@2x.bmp,
+    keycaps@2x.bmp, book@2x.png
+        The same pictures at twice the size, for screens of twice the
+        density.  They are drawn from the grids with the Scale2x rule,
+        which rounds the steps of slanted edges off where plain pixel
+        doubling would leave 2 x 2 blocks.
+    icons/hicolor/NxN/apps/tarnvel.png  (N = 16, 32, 48, 64, 128, 256)
+        The program's icon for the desktop's icon theme: the book drawn
+        at eight times its size with Scale2x, then averaged down to N x N
+        (32-bit PNG with an alpha channel).
 
 Only the Python standard library is used:  python3 resources/generate.py
 """
@@ -296,7 +306,7 @@ def suit_bmp(rows):
     for row in rows:
         pixels = (SUIT_PALETTE[c] for c in row)
         packed.append(b"".join(bytes((b, g, r)) for (r, g, b) in pixels))
-    return bmp_bytes(20, 22, 24, packed)
+    return bmp_bytes(len(rows[0]), len(rows), 24, packed)
 
 
 def keycaps_bmp(rows):
@@ -305,7 +315,7 @@ def keycaps_bmp(rows):
         idx = [KEYCAPS_PALETTE[c] for c in r]
         packed.append(bytes((idx[i] << 4) | idx[i + 1]
                             for i in range(0, len(idx), 2)))
-    return bmp_bytes(32, 32, 4, packed, VGA16)
+    return bmp_bytes(len(rows[0]), len(rows), 4, packed, VGA16)
 
 
 def png_chunk(kind, data):
@@ -318,15 +328,92 @@ def book_png(rows):
     colours = [rgb for _, rgb in BOOK_PALETTE]
     colours += [(0, 0, 0)] * (256 - len(colours))
     raw = b"".join(b"\0" + bytes(index[c] for c in r) for r in rows)
+    size = len(rows)
     return (b"\x89PNG\r\n\x1a\n"
-            + png_chunk(b"IHDR", struct.pack(">IIBBBBB", 54, 54, 8, 3, 0, 0, 0))
+            + png_chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 3, 0, 0, 0))
             + png_chunk(b"PLTE", b"".join(bytes(c) for c in colours))
             + png_chunk(b"tRNS", b"\0")
             + png_chunk(b"IDAT", zlib.compress(raw, 9))
             + png_chunk(b"IEND", b""))
 
 
+def scale2x(rows):
+    """Scale2x: every pixel becomes four; a corner takes the colour of the
+    two neighbours that meet there when they agree and the other two do not.
+    Edges repeat the outermost pixels."""
+    height, width = len(rows), len(rows[0])
+
+    def at(x, y):
+        return rows[min(max(y, 0), height - 1)][min(max(x, 0), width - 1)]
+
+    out = []
+    for y in range(height):
+        top, bottom = [], []
+        for x in range(width):
+            p = at(x, y)
+            a, b, c, d = at(x, y - 1), at(x + 1, y), at(x - 1, y), at(x, y + 1)
+            top += [a if c == a and c != d and a != b else p,
+                    b if a == b and a != c and b != d else p]
+            bottom += [c if d == c and d != b and c != a else p,
+                       d if b == d and b != a and d != c else p]
+        out += [top, bottom]
+    return ["".join(r) for r in out]
+
+
+def png_rgba(width, height, pixels):
+    """A 32-bit PNG; pixels are (r, g, b, a) tuples, top row first."""
+    raw = b"".join(b"\0" + b"".join(bytes(p) for p in pixels[y * width:(y + 1) * width])
+                   for y in range(height))
+    return (b"\x89PNG\r\n\x1a\n"
+            + png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + png_chunk(b"IDAT", zlib.compress(raw, 9))
+            + png_chunk(b"IEND", b""))
+
+
+def box_weights(source, target):
+    """For each target pixel, the source pixels it covers and how much of
+    each (the shares add up to one)."""
+    scale = source / target
+    weights = []
+    for t in range(target):
+        left, right = t * scale, (t + 1) * scale
+        row = []
+        for s in range(int(left), min(source, int(right) + 1)):
+            share = min(right, s + 1) - max(left, s)
+            if share > 1e-9:
+                row.append((s, share / scale))
+        weights.append(row)
+    return weights
+
+
+def book_icon(rows, size):
+    """The book averaged down to size x size, colour weighted by coverage,
+    so the transparent background does not darken the edges."""
+    colours = dict(BOOK_PALETTE)
+    source = len(rows)
+    # Premultiplied (r, g, b, alpha) per source pixel.
+    premul = [[(0.0, 0.0, 0.0, 0.0) if c == "." else
+               tuple(float(v) for v in colours[c]) + (1.0,) for c in r] for r in rows]
+    weights = box_weights(source, size)
+    across = [[tuple(sum(premul[y][s][k] * w for s, w in weights[x]) for k in range(4))
+               for x in range(size)] for y in range(source)]
+    pixels = []
+    for y in range(size):
+        for x in range(size):
+            r, g, b, a = (sum(across[s][x][k] * w for s, w in weights[y]) for k in range(4))
+            if a < 1e-6:
+                pixels.append((0, 0, 0, 0))
+            else:
+                pixels.append(tuple(min(255, round(v / a)) for v in (r, g, b))
+                              + (min(255, round(a * 255)),))
+    return png_rgba(size, size, pixels)
+
+
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
+
+
 def write(name, data):
+    os.makedirs(os.path.dirname(os.path.join(HERE, name)), exist_ok=True)
     with open(os.path.join(HERE, name), "wb") as f:
         f.write(data)
     print("wrote", name)
@@ -336,12 +423,20 @@ def main():
     for name, text in (("hearts", HEARTS), ("diamonds", DIAMONDS),
                        ("clubs", CLUBS), ("spades", SPADES)):
         rows = grid(text, 20, 22, name)
-        check_mirrored(rows, name)
-        if rows[-1][0] != ".":
-            raise ValueError("%s: bottom-left pixel must be white" % name)
-        write(name + ".bmp", suit_bmp(rows))
-    write("keycaps.bmp", keycaps_bmp(grid(KEYCAPS, 32, 32, "keycaps")))
-    write("book.png", book_png(grid(BOOK, 54, 54, "book")))
+        for suffix, picture in (("", rows), ("@2x", scale2x(rows))):
+            check_mirrored(picture, name + suffix)
+            if picture[-1][0] != ".":
+                raise ValueError("%s: bottom-left pixel must be white" % (name + suffix))
+            write(name + suffix + ".bmp", suit_bmp(picture))
+    keycaps = grid(KEYCAPS, 32, 32, "keycaps")
+    write("keycaps.bmp", keycaps_bmp(keycaps))
+    write("keycaps@2x.bmp", keycaps_bmp(scale2x(keycaps)))
+    book = grid(BOOK, 54, 54, "book")
+    write("book.png", book_png(book))
+    write("book@2x.png", book_png(scale2x(book)))
+    book8x = scale2x(scale2x(scale2x(book)))
+    for size in ICON_SIZES:
+        write("icons/hicolor/%dx%d/apps/tarnvel.png" % (size, size), book_icon(book8x, size))
 
 
 if __name__ == "__main__":

@@ -7,12 +7,14 @@ packages=(
   cmake g++ make                        # toolchain
   clang-format                          # the code style check (make format-check)
   qt6-base-dev libgl-dev                # Qt 6 Widgets and Qt Test
+  libfontconfig-dev                     # the font configuration is read early (FontPreload)
   fonts-dejavu-core                     # a plain sans font for the captions
   xvfb xauth openbox                    # a real X server and window manager for tests
   xdotool x11-utils                     # drive and observe the window (xprop, xwininfo)
   libxcb-damage0-dev                    # the start-up benchmark watches the first paint
-  dbus-daemon at-spi2-core              # a private session bus and the AT-SPI registry for
+  dbus-daemon at-spi2-core              # a private session bus (tests, bench) and the AT-SPI registry for
   python3-gi gir1.2-atspi-2.0           #   the screen-reader test and its AT-SPI client
+  desktop-file-utils hicolor-icon-theme # install tests: the launcher entry, the icon theme
 )
 if [[ "${WITH_FUZZ:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)  # libFuzzer and the sanitizer runtimes

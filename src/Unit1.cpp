@@ -1,10 +1,11 @@
 #include "Unit1.h"
 #include "platform/Application.h"
-#include "platform/IniFile.h"
+#include "settings/IniFile.h"
 
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
@@ -117,13 +118,19 @@ void nameForScreenReaders(TForm1 &form)
     }
 }
 
-// One of the program's own pictures. Naming the format sends Qt straight to
-// its built-in BMP or PNG reader; left to guess, it loads every image plugin
-// (SVG, JPEG, GIF, ICO and their libraries) to ask whether it knows the file.
+// One of the program's own pictures: on a dense screen (more than one device
+// pixel per pixel) its twice-as-fine version "name@2x.ext". Naming the format
+// sends Qt straight to its built-in BMP or PNG reader; left to guess, it loads
+// every image plugin (SVG, JPEG, GIF, ICO and their libraries) to ask whether
+// it knows the file.
 QImage readPicture(const char *path)
 {
-    const QByteArray name(path);
-    QImageReader reader(QString::fromLatin1(name), name.mid(name.lastIndexOf('.') + 1));
+    QString name = QString::fromLatin1(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QByteArray format = name.mid(dot + 1).toLatin1();
+    if (qGuiApp->devicePixelRatio() > 1)
+        name.insert(dot, QLatin1String("@2x"));
+    QImageReader reader(name, format);
     reader.setAutoDetectImageFormat(false);
     return reader.read();
 }
@@ -175,6 +182,9 @@ TForm1::TForm1(QWidget *parent)
     QIcon icon(QPixmap::fromImage(readPicture(":/keycaps.bmp")));
     icon.addPixmap(QPixmap::fromImage(readPicture(":/book.png")));
     setWindowIcon(icon);
+    // The launcher entry installed with the program (tarnvel.desktop): the
+    // desktop shows its icon for this window and groups them together.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarnvel"));
     setFont(plainFont(WindowFontPixels));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);

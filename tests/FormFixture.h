@@ -33,13 +33,15 @@ inline QList<int> allCards()
     return numbers;
 }
 
-// The main window shown and activated, as after start-up.
+// The main window shown and activated, as after start-up. When it does not
+// become active, the running test fails here (and goes on with the window as
+// it is); the other tests still run.
 inline std::unique_ptr<TForm1> activeForm()
 {
     auto form = std::make_unique<TForm1>();
     form->show();
     if (!QTest::qWaitForWindowActive(form.get()))
-        qFatal("the main window did not become active");
+        QTest::qFail("the main window did not become active", __FILE__, __LINE__);
     return form;
 }
 

@@ -7,8 +7,7 @@
 // "Top" = -n, in section "POS", each with its own TIniFile::WriteInteger call.
 // Prints "saved" once, when the first pair is written. A failed write ends
 // the program with exit code 1 and the error on stderr.
-#include "platform/Exception.h"
-#include "platform/IniFile.h"
+#include "settings/IniFile.h"
 
 #include <cstdio>
 #include <cstdlib>

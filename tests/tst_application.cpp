@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-class ApplicationTest : public QObject
+class tst_Application : public QObject
 {
     Q_OBJECT
 private slots:
@@ -12,7 +12,7 @@ private slots:
     void titleFromExecutable();
 };
 
-void ApplicationTest::titleFromExecutable_data()
+void tst_Application::titleFromExecutable_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
@@ -30,12 +30,12 @@ void ApplicationTest::titleFromExecutable_data()
                                 << "T";
 }
 
-void ApplicationTest::titleFromExecutable()
+void tst_Application::titleFromExecutable()
 {
     QFETCH(QString, path);
     QFETCH(QString, title);
     QCOMPARE(TApplication::titleFromExecutable(path), title);
 }
 
-QTEST_GUILESS_MAIN(ApplicationTest)
+QTEST_GUILESS_MAIN(tst_Application)
 #include "tst_application.moc"

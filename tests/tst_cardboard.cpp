@@ -2,7 +2,7 @@
 // press and move between card buttons.
 #include "FormFixture.h"
 
-class CardBoardTest : public QObject
+class tst_CardBoard : public QObject
 {
     Q_OBJECT
 private slots:
@@ -19,7 +19,7 @@ private slots:
     void markedCardHandsFocusToNoOtherCard();
 };
 
-void CardBoardTest::clickMarksOnlyThatCard()
+void tst_CardBoard::clickMarksOnlyThatCard()
 {
     auto form = activeForm();
     QTest::mouseClick(card(*form, 11), Qt::LeftButton); // queen of diamonds
@@ -32,7 +32,7 @@ void CardBoardTest::clickMarksOnlyThatCard()
     QCOMPARE(cardsInPlay(*form), expected);
 }
 
-void CardBoardTest::resetBringsBackEveryCard()
+void tst_CardBoard::resetBringsBackEveryCard()
 {
     auto form = activeForm();
     QTest::mouseClick(picture(*form, 2), Qt::LeftButton); // nothing played yet
@@ -46,20 +46,20 @@ void CardBoardTest::resetBringsBackEveryCard()
     QCOMPARE(cardsInPlay(*form), allCards());
 }
 
-void CardBoardTest::markingNeedsAButtonSender()
+void tst_CardBoard::markingNeedsAButtonSender()
 {
     TForm1 form;
     QVERIFY_THROWS_EXCEPTION(EInvalidCast, form.Button1Click(form.Panel1));
     QCOMPARE(cardsInPlay(form), allCards());
 }
 
-void CardBoardTest::firstActivationFocusesFirstCard()
+void tst_CardBoard::firstActivationFocusesFirstCard()
 {
     auto form = activeForm();
     QCOMPARE(QApplication::focusWidget(), card(*form, 1));
 }
 
-void CardBoardTest::tabWrapsAndSkipsPlayedCards_data()
+void tst_CardBoard::tabWrapsAndSkipsPlayedCards_data()
 {
     QTest::addColumn<int>("from");
     QTest::addColumn<QList<int>>("played");
@@ -74,7 +74,7 @@ void CardBoardTest::tabWrapsAndSkipsPlayedCards_data()
     QTest::newRow("wrap over played cards") << 31 << QList<int>{32, 1} << false << 2;
 }
 
-void CardBoardTest::tabWrapsAndSkipsPlayedCards()
+void tst_CardBoard::tabWrapsAndSkipsPlayedCards()
 {
     QFETCH(int, from);
     QFETCH(QList<int>, played);
@@ -89,7 +89,7 @@ void CardBoardTest::tabWrapsAndSkipsPlayedCards()
     QCOMPARE(QApplication::focusWidget(), card(*form, to));
 }
 
-void CardBoardTest::arrowsStayInTheRow_data()
+void tst_CardBoard::arrowsStayInTheRow_data()
 {
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("key");
@@ -119,7 +119,7 @@ void CardBoardTest::arrowsStayInTheRow_data()
             << 9 << int(Qt::Key_Left) << none << QList<int>{9} << 16;
 }
 
-void CardBoardTest::arrowsStayInTheRow()
+void tst_CardBoard::arrowsStayInTheRow()
 {
     QFETCH(int, from);
     QFETCH(int, key);
@@ -135,7 +135,7 @@ void CardBoardTest::arrowsStayInTheRow()
     QCOMPARE(cardsInPlay(*form).size(), 32 - played.size());
 }
 
-void CardBoardTest::keysThatPressACard_data()
+void tst_CardBoard::keysThatPressACard_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -150,7 +150,7 @@ void CardBoardTest::keysThatPressACard_data()
     QTest::newRow("a letter") << int(Qt::Key_A) << int(Qt::NoModifier) << false;
 }
 
-void CardBoardTest::keysThatPressACard()
+void tst_CardBoard::keysThatPressACard()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
@@ -165,7 +165,7 @@ void CardBoardTest::keysThatPressACard()
     QVERIFY(form->isVisible());
 }
 
-void CardBoardTest::markedCardHandsFocusToNoOtherCard()
+void tst_CardBoard::markedCardHandsFocusToNoOtherCard()
 {
     auto form = activeForm();
     card(*form, 5)->setFocus();
@@ -191,5 +191,5 @@ void CardBoardTest::markedCardHandsFocusToNoOtherCard()
     QCOMPARE(QApplication::focusWidget(), card(*form, 1));
 }
 
-QTEST_MAIN(CardBoardTest)
+QTEST_MAIN(tst_CardBoard)
 #include "tst_cardboard.moc"

@@ -1,10 +1,10 @@
 // The settings-file object against real files.
-#include "platform/Exception.h"
-#include "platform/IniFile.h"
+#include "settings/IniFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,7 +29,7 @@ void writeAll(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class TestIniFile : public QObject
+class tst_IniFile : public QObject
 {
     Q_OBJECT
 
@@ -52,17 +52,16 @@ private:
     QString m_path;
 };
 
-void TestIniFile::init()
+void tst_IniFile::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_path = m_dir->filePath("Tarnvel.ini");
 }
 
-void TestIniFile::newFileIsWrittenAndReadBack()
+void tst_IniFile::newFileIsWrittenAndReadBack()
 {
     TIniFile ini(m_path.toStdString());
-    QCOMPARE(ini.FileName(), m_path.toStdString());
     QVERIFY(!QFile::exists(m_path)); // creating the object touches nothing
 
     ini.WriteInteger("POS", "Left", -300);
@@ -76,7 +75,7 @@ void TestIniFile::newFileIsWrittenAndReadBack()
     QCOMPARE(readAll(m_path), QByteArray("[POS]\nLeft=-2147483648\nTop=2147483647\n"));
 }
 
-void TestIniFile::missingFileGivesDefaults()
+void tst_IniFile::missingFileGivesDefaults()
 {
     const TIniFile missing(m_path.toStdString());
     QCOMPARE(missing.ReadInteger("POS", "Left", 100), 100);
@@ -89,7 +88,7 @@ void TestIniFile::missingFileGivesDefaults()
     QCOMPARE(folder.ReadInteger("POS", "Left", 7), 7);
 }
 
-void TestIniFile::readsValueTextStrictly_data()
+void tst_IniFile::readsValueTextStrictly_data()
 {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<int>("expected");
@@ -103,7 +102,7 @@ void TestIniFile::readsValueTextStrictly_data()
 }
 
 // The file's text (blanks and quotes removed) must be a whole integer.
-void TestIniFile::readsValueTextStrictly()
+void tst_IniFile::readsValueTextStrictly()
 {
     QFETCH(QByteArray, value);
     QFETCH(int, expected);
@@ -113,7 +112,7 @@ void TestIniFile::readsValueTextStrictly()
 
 // Nothing is cached: another writer's change shows in the next read, and a
 // write does not bring back values from an earlier read.
-void TestIniFile::eachCallGoesToTheFile()
+void tst_IniFile::eachCallGoesToTheFile()
 {
     TIniFile ini(m_path.toStdString());
     ini.WriteInteger("POS", "Left", 1);
@@ -125,7 +124,7 @@ void TestIniFile::eachCallGoesToTheFile()
     QCOMPARE(readAll(m_path), QByteArray("[POS]\nLeft=4\nTop=3\n"));
 }
 
-void TestIniFile::otherContentIsKept()
+void tst_IniFile::otherContentIsKept()
 {
     const QByteArray before =
             "\xEF\xBB\xBF; settings\r\n[Other]\r\nLeft=1\r\n\r\n[pos]\r\n top = 5 \r\n[Tail]\r\nz";
@@ -140,11 +139,14 @@ void TestIniFile::otherContentIsKept()
 
 // A folder where the file should be cannot be written: the error names the
 // path, and the folder is left as it was.
-void TestIniFile::directoryInPlaceOfFileFails()
+void tst_IniFile::directoryInPlaceOfFileFails()
 {
     QVERIFY(QDir().mkdir(m_path));
     writeAll(m_path + "/inside", "keep");
     TIniFile ini(m_path.toStdString());
+    QTest::ignoreMessage(
+            QtWarningMsg,
+            qPrintable("Settings file " + m_path + " not saved: cannot read it first: not a file"));
     try {
         ini.WriteInteger("POS", "Left", 1);
         QFAIL("no exception");
@@ -158,15 +160,19 @@ void TestIniFile::directoryInPlaceOfFileFails()
              QStringList{"Tarnvel.ini"});
 }
 
-void TestIniFile::missingFolderFails()
+void tst_IniFile::missingFolderFails()
 {
     const std::string path = m_dir->filePath("no/such/folder/Tarnvel.ini").toStdString();
     TIniFile ini(path);
+    // The log has the reason the user is not shown.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^Settings file .*/no/such/folder/Tarnvel.ini not "
+                                            "saved: .*No such file or directory"));
     QVERIFY_THROWS_EXCEPTION(EIniFileException, ini.WriteInteger("POS", "Top", 1));
     QVERIFY(!QFileInfo::exists(m_dir->filePath("no")));
 }
 
-void TestIniFile::permissionsAreKept()
+void tst_IniFile::permissionsAreKept()
 {
     writeAll(m_path, "[POS]\nLeft=1\n");
     QVERIFY(::chmod(QFile::encodeName(m_path).constData(), 0640) == 0);
@@ -180,7 +186,7 @@ void TestIniFile::permissionsAreKept()
 
 // A new file gets the usual permissions for the user's umask, not those of a
 // private temporary file.
-void TestIniFile::newFileFollowsUmask()
+void tst_IniFile::newFileFollowsUmask()
 {
     const mode_t oldMask = ::umask(022);
     TIniFile(m_path.toStdString()).WriteInteger("POS", "Left", 2);
@@ -191,7 +197,7 @@ void TestIniFile::newFileFollowsUmask()
     QCOMPARE(info.st_mode & 07777, mode_t(0644));
 }
 
-void TestIniFile::symbolicLinkTargetIsUpdated()
+void tst_IniFile::symbolicLinkTargetIsUpdated()
 {
     const QString target = m_dir->filePath("real.ini");
     writeAll(target, "[POS]\nLeft=1\n");
@@ -205,5 +211,5 @@ void TestIniFile::symbolicLinkTargetIsUpdated()
     QCOMPARE(ini.ReadInteger("POS", "Left", 100), 5);
 }
 
-QTEST_GUILESS_MAIN(TestIniFile)
+QTEST_GUILESS_MAIN(tst_IniFile)
 #include "tst_inifile.moc"

@@ -1,5 +1,5 @@
 // Reading and writing the integers stored in the settings file.
-#include "platform/IntegerText.h"
+#include "settings/IntegerText.h"
 
 #include <QTest>
 
@@ -7,7 +7,7 @@
 
 Q_DECLARE_METATYPE(std::optional<int32_t>)
 
-class TestIntegerText : public QObject
+class tst_IntegerText : public QObject
 {
     Q_OBJECT
 
@@ -18,7 +18,7 @@ private slots:
     void format();
 };
 
-void TestIntegerText::parse_data()
+void tst_IntegerText::parse_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<std::optional<int32_t>>("expected");
@@ -92,7 +92,7 @@ void TestIntegerText::parse_data()
                                   << fails;
 }
 
-void TestIntegerText::parse()
+void tst_IntegerText::parse()
 {
     QFETCH(QByteArray, text);
     QFETCH(std::optional<int32_t>, expected);
@@ -103,7 +103,7 @@ void TestIntegerText::parse()
         QCOMPARE(*actual, *expected);
 }
 
-void TestIntegerText::format_data()
+void tst_IntegerText::format_data()
 {
     QTest::addColumn<int32_t>("value");
     QTest::addColumn<QByteArray>("text");
@@ -115,7 +115,7 @@ void TestIntegerText::format_data()
 }
 
 // The written form is exact and reads back to the same value.
-void TestIntegerText::format()
+void tst_IntegerText::format()
 {
     QFETCH(int32_t, value);
     QFETCH(QByteArray, text);
@@ -124,5 +124,5 @@ void TestIntegerText::format()
     QCOMPARE(parseInteger(formatted), std::optional<int32_t>(value));
 }
 
-QTEST_APPLESS_MAIN(TestIntegerText)
+QTEST_APPLESS_MAIN(tst_IntegerText)
 #include "tst_integertext.moc"

@@ -75,7 +75,7 @@ QByteArray readAll(const QString &path)
 
 } // namespace
 
-class TestKillSave : public QObject
+class tst_KillSave : public QObject
 {
     Q_OBJECT
 
@@ -83,7 +83,7 @@ private slots:
     void fileIsAlwaysOldOrNewWhole();
 };
 
-void TestKillSave::fileIsAlwaysOldOrNewWhole()
+void tst_KillSave::fileIsAlwaysOldOrNewWhole()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -175,5 +175,5 @@ void TestKillSave::fileIsAlwaysOldOrNewWhole()
     QVERIFY2(halfSaved >= rounds / 10, "too few kills came between Left and Top");
 }
 
-QTEST_GUILESS_MAIN(TestKillSave)
+QTEST_GUILESS_MAIN(tst_KillSave)
 #include "tst_killsave.moc"

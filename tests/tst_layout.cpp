@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-class LayoutTest : public QObject
+class tst_Layout : public QObject
 {
     Q_OBJECT
 private slots:
@@ -17,7 +17,7 @@ private slots:
     void picturesAreSeeThrough();
 };
 
-void LayoutTest::window()
+void tst_Layout::window()
 {
     TForm1 form;
     QCOMPARE(form.objectName(), QStringLiteral("Form1"));
@@ -39,7 +39,7 @@ void LayoutTest::window()
     QCOMPARE(form.findChildren<TPanel *>(Qt::FindDirectChildrenOnly).size(), 4);
 }
 
-void LayoutTest::control_data()
+void tst_Layout::control_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parent");
@@ -66,7 +66,7 @@ void LayoutTest::control_data()
     }
 }
 
-void LayoutTest::control()
+void tst_Layout::control()
 {
     QFETCH(QString, name);
     QFETCH(QString, parent);
@@ -89,7 +89,7 @@ void LayoutTest::control()
     }
 }
 
-void LayoutTest::tabOrderRunsRowByRow()
+void tst_Layout::tabOrderRunsRowByRow()
 {
     TForm1 form;
     QStringList order;
@@ -103,7 +103,7 @@ void LayoutTest::tabOrderRunsRowByRow()
     QCOMPARE(order, expected);
 }
 
-void LayoutTest::onlyPicturesHaveHints()
+void tst_Layout::onlyPicturesHaveHints()
 {
     TForm1 form;
     const QStringList hints = {QStringLiteral("Свернуть"), QStringLiteral("Сброс"),
@@ -114,7 +114,7 @@ void LayoutTest::onlyPicturesHaveHints()
         QVERIFY2(w->toolTip().isEmpty(), qPrintable(w->objectName()));
 }
 
-void LayoutTest::picturesAreSeeThrough_data()
+void tst_Layout::picturesAreSeeThrough_data()
 {
     QTest::addColumn<QString>("image");
     QTest::addColumn<QColor>("symbol");
@@ -124,7 +124,7 @@ void LayoutTest::picturesAreSeeThrough_data()
     QTest::newRow("spades") << "Image4" << QColor(0, 0, 0);
 }
 
-void LayoutTest::picturesAreSeeThrough()
+void tst_Layout::picturesAreSeeThrough()
 {
     QFETCH(QString, image);
     QFETCH(QColor, symbol);
@@ -138,5 +138,5 @@ void LayoutTest::picturesAreSeeThrough()
     QCOMPARE(shot.pixelColor(area.center()), symbol);
 }
 
-QTEST_MAIN(LayoutTest)
+QTEST_MAIN(tst_Layout)
 #include "tst_layout.moc"

@@ -60,7 +60,7 @@ std::unique_ptr<TForm1> formUnderMouse()
 
 } // namespace
 
-class PictureTest : public QObject
+class tst_Picture : public QObject
 {
     Q_OBJECT
 private slots:
@@ -74,7 +74,7 @@ private slots:
     void noHintWhileAnotherProgramIsActive();
 };
 
-void PictureTest::whatCountsAsAClick_data()
+void tst_Picture::whatCountsAsAClick_data()
 {
     // Each step: p = press, r = release, d = double-click press, o = release
     // outside the picture, R = right button press and release.
@@ -87,7 +87,7 @@ void PictureTest::whatCountsAsAClick_data()
     QTest::newRow("right button") << "R" << 0;
 }
 
-void PictureTest::whatCountsAsAClick()
+void tst_Picture::whatCountsAsAClick()
 {
     QFETCH(QString, steps);
     QFETCH(int, resets);
@@ -118,7 +118,7 @@ void PictureTest::whatCountsAsAClick()
     QCOMPARE(count, resets);
 }
 
-void PictureTest::eachPictureRunsItsCommand()
+void tst_Picture::eachPictureRunsItsCommand()
 {
     auto form = activeForm();
     QTest::mouseClick(card(*form, 3), Qt::LeftButton);
@@ -139,7 +139,7 @@ void PictureTest::eachPictureRunsItsCommand()
     QVERIFY(!form->isVisible());
 }
 
-void PictureTest::hintComesAfterAPauseAndGoes()
+void tst_Picture::hintComesAfterAPauseAndGoes()
 {
     auto form = formUnderMouse();
     HintClock hintClock;
@@ -158,7 +158,7 @@ void PictureTest::hintComesAfterAPauseAndGoes()
              qPrintable(QString::number(shownFor)));
 }
 
-void PictureTest::hintGoesAtKeyPressClickOrLeave_data()
+void tst_Picture::hintGoesAtKeyPressClickOrLeave_data()
 {
     QTest::addColumn<QString>("action");
     QTest::newRow("key press") << "key";
@@ -166,7 +166,7 @@ void PictureTest::hintGoesAtKeyPressClickOrLeave_data()
     QTest::newRow("mouse leaves") << "leave";
 }
 
-void PictureTest::hintGoesAtKeyPressClickOrLeave()
+void tst_Picture::hintGoesAtKeyPressClickOrLeave()
 {
     QFETCH(QString, action);
     auto form = formUnderMouse();
@@ -181,7 +181,7 @@ void PictureTest::hintGoesAtKeyPressClickOrLeave()
     QVERIFY(hintHidden());
 }
 
-void PictureTest::hintNotShownAgainUntilMouseComesBack()
+void tst_Picture::hintNotShownAgainUntilMouseComesBack()
 {
     auto form = formUnderMouse();
     TImage *spades = picture(*form, 4);
@@ -202,7 +202,7 @@ void PictureTest::hintNotShownAgainUntilMouseComesBack()
     THintWindow::HideHint();
 }
 
-void PictureTest::noHintWhileAnotherProgramIsActive()
+void tst_Picture::noHintWhileAnotherProgramIsActive()
 {
     auto form = formUnderMouse();
     QWidget other;
@@ -222,5 +222,5 @@ void PictureTest::noHintWhileAnotherProgramIsActive()
     QCOMPARE(cardsInPlay(*form), allCards());
 }
 
-QTEST_MAIN(PictureTest)
+QTEST_MAIN(tst_Picture)
 #include "tst_picture.moc"

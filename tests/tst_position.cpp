@@ -3,6 +3,7 @@
 #include "FormFixture.h"
 #include "platform/Application.h"
 
+#include <QDeadlineTimer>
 #include <QMessageBox>
 
 namespace {
@@ -25,31 +26,46 @@ QByteArray readSettings()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Answers the next modal box, keeping its title and text.
-struct BoxAnswer
+// Answers the next modal box with OK, keeping its title, text and icon. It
+// looks for the box every 10 ms from its creation on, for at most 5 s.
+class BoxAnswer
 {
+public:
+    BoxAnswer()
+    {
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] { poll(); });
+        m_poll.start();
+    }
+
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool seen = false;
-};
 
-void answerNextBox(BoxAnswer *answer)
-{
-    QTimer::singleShot(10, [answer] {
+private:
+    void poll()
+    {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return answerNextBox(answer);
-        answer->title = box->windowTitle();
-        answer->text = box->text();
-        answer->icon = box->icon();
-        answer->seen = true;
+        if (!box) {
+            if (m_deadline.hasExpired())
+                m_poll.stop();
+            return;
+        }
+        m_poll.stop();
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        seen = true;
         box->button(QMessageBox::Ok)->click();
-    });
-}
+    }
+
+    QTimer m_poll;
+    QDeadlineTimer m_deadline{5000};
+};
 
 } // namespace
 
-class PositionTest : public QObject
+class tst_Position : public QObject
 {
     Q_OBJECT
 private slots:
@@ -67,25 +83,25 @@ private:
     std::unique_ptr<TApplication> m_application;
 };
 
-void PositionTest::initTestCase()
+void tst_Position::initTestCase()
 {
     static char name[] = "tst_position";
     static char *argv[] = {name, nullptr};
     m_application = std::make_unique<TApplication>(1, argv);
 }
 
-void PositionTest::init()
+void tst_Position::init()
 {
     QFile::remove(settingsPath());
     QDir(settingsPath()).removeRecursively();
 }
 
-void PositionTest::cleanup()
+void tst_Position::cleanup()
 {
     init();
 }
 
-void PositionTest::firstActivationRestoresPosition_data()
+void tst_Position::firstActivationRestoresPosition_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QPoint>("position");
@@ -93,12 +109,13 @@ void PositionTest::firstActivationRestoresPosition_data()
     QTest::newRow("saved") << QByteArray("[POS]\nLeft=250\nTop=40\n") << QPoint(250, 40);
     QTest::newRow("far off the screen")
             << QByteArray("[POS]\nLeft=5000\nTop=4000\n") << QPoint(5000, 4000);
+    QTest::newRow("CR line ends") << QByteArray("[POS]\rLeft=250\rTop=40\r") << QPoint(250, 40);
     QTest::newRow("hexadecimal") << QByteArray("[pos]\nleft=$20\nTOP=0x10\n") << QPoint(32, 16);
     QTest::newRow("not integers") << QByteArray("[POS]\nLeft=12abc\nTop= \n") << QPoint(100, 100);
     QTest::newRow("only one key") << QByteArray("[POS]\nTop=5\n") << QPoint(100, 5);
 }
 
-void PositionTest::firstActivationRestoresPosition()
+void tst_Position::firstActivationRestoresPosition()
 {
     QFETCH(QByteArray, file);
     QFETCH(QPoint, position);
@@ -111,7 +128,7 @@ void PositionTest::firstActivationRestoresPosition()
     QCOMPARE(form.pos(), position);
 }
 
-void PositionTest::readOnlyAtFirstActivation()
+void tst_Position::readOnlyAtFirstActivation()
 {
     auto form = activeForm();
     QCOMPARE(form->pos(), QPoint(100, 100));
@@ -130,7 +147,7 @@ void PositionTest::readOnlyAtFirstActivation()
     QCOMPARE(form->pos(), QPoint(400, 300));
 }
 
-void PositionTest::closeWritesPosition()
+void tst_Position::closeWritesPosition()
 {
     auto form = activeForm();
     form->move(321, 42);
@@ -142,7 +159,7 @@ void PositionTest::closeWritesPosition()
     QCOMPARE(next->pos(), QPoint(321, 42));
 }
 
-void PositionTest::closeKeepsTheRestOfTheFile()
+void tst_Position::closeKeepsTheRestOfTheFile()
 {
     writeSettings("; my notes\r\n[Other]\r\nLeft=1\r\n[pos]\r\ntop = 9\r\nColour=red\r\n");
     auto form = activeForm();
@@ -153,7 +170,7 @@ void PositionTest::closeKeepsTheRestOfTheFile()
                         "=20\r\nColour=red\r\nLeft=10\r\n"));
 }
 
-void PositionTest::failedWriteKeepsWindowOpen()
+void tst_Position::failedWriteKeepsWindowOpen()
 {
     auto form = activeForm();
     // A folder where the file should be: the write fails even for root.
@@ -161,9 +178,8 @@ void PositionTest::failedWriteKeepsWindowOpen()
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         BoxAnswer answer;
-        answerNextBox(&answer);
         QVERIFY(!form->close());
-        QVERIFY(answer.seen);
+        QVERIFY2(answer.seen, "no message box within 5 s");
         QCOMPARE(answer.title, Application->Title());
         QCOMPARE(answer.text, QStringLiteral("Unable to write to %1.").arg(settingsPath()));
         QCOMPARE(answer.icon, QMessageBox::Critical);
@@ -177,5 +193,5 @@ void PositionTest::failedWriteKeepsWindowOpen()
     QCOMPARE(readSettings(), QByteArray("[POS]\nLeft=5\nTop=6\n"));
 }
 
-QTEST_MAIN(PositionTest)
+QTEST_MAIN(tst_Position)
 #include "tst_position.moc"

@@ -1,8 +1,9 @@
 // Reading one key from content that arrives in pieces, and from a file read
 // a block at a time: the same answer as reading the whole text at once,
 // wherever the pieces are cut.
-#include "platform/ProfileFile.h"
-#include "platform/ProfileText.h"
+#include "ProfileReadRows.h"
+#include "settings/ProfileFile.h"
+#include "settings/ProfileText.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,124 +12,125 @@
 
 namespace {
 
-std::string readInPieces(std::string_view content, std::string_view section, std::string_view key,
-                         const std::vector<std::size_t> &cuts)
+std::string_view view(const QByteArray &bytes)
 {
-    ProfileStringReader reader(section, key);
-    std::size_t from = 0;
-    for (std::size_t cut : cuts) {
-        if (!reader.feed(content.substr(from, cut - from)))
-            return reader.finish();
-        from = cut;
-    }
-    reader.feed(content.substr(from));
-    return reader.finish();
+    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-struct Case
+// The content read from pieces that end at `cuts` (ascending offsets), then
+// the rest. `pulled` counts the pieces the read asked for.
+std::string readInPieces(std::string_view content, std::string_view section, std::string_view key,
+                         const std::vector<std::size_t> &cuts, int *pulled = nullptr)
 {
-    const char *name;
-    std::string content;
-    const char *section;
-    const char *key;
-    const char *expected;
-};
-
-// Texts whose meaning hangs on a few bytes that a cut can fall between.
-const std::vector<Case> &cases()
-{
-    static const std::vector<Case> all = {
-            {"CRLF", "[POS]\r\nLeft=5\r\nTop=6\r\n", "POS", "Top", "6"},
-            {"BOM", "\xEF\xBB\xBF[POS]\r\nLeft=5\r\n", "POS", "Left", "5"},
-            {"BOM only", "\xEF\xBB\xBF", "POS", "Left", ""},
-            {"unterminated last line keeps its CR", "[POS]\nLeft=5\r", "POS", "Left", "5\r"},
-            {"unterminated last line", "[POS]\nLeft= '7' ", "POS", "Left", "7"},
-            {"empty lines and CR-only lines", "\n\r\n[POS]\n\r\n\nLeft=8\n", "POS", "Left", "8"},
-            {"only the first section", "[POS]\nTop=1\n[pos]\nLeft=2\n", "POS", "Left", ""},
-            {"section ends the search", "[POS]\nTop=1\n[Other]\nLeft=2\n", "POS", "Left", ""},
-            {"first key wins", "[a]\n[POS]\n;Left=0\nLEFT = 3\nLeft=4\n", "pos", "left", "3"},
-            {"header lookalike value", "[POS]\nName=[x]\nLeft=9\n", "POS", "Left", "9"},
-            {"no section", "Left=1\n", "POS", "Left", ""},
-            {"empty", "", "POS", "Left", ""},
+    std::size_t from = 0;
+    std::size_t nextCut = 0;
+    const auto nextPiece = [&]() -> std::string_view {
+        while (from < content.size()) {
+            const std::size_t to = nextCut < cuts.size() ? cuts[nextCut++] : content.size();
+            const std::string_view piece = content.substr(from, to - from);
+            from = to;
+            if (!piece.empty()) { // an empty piece would end the content
+                if (pulled)
+                    ++*pulled;
+                return piece;
+            }
+        }
+        return {};
     };
-    return all;
+    return readProfileStringFrom(nextPiece, section, key);
 }
 
 } // namespace
 
-class TestProfileReader : public QObject
+class tst_ProfileReader : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void wholeContent();
+    void everyCutPoint_data();
     void everyCutPoint();
+    void everyPieceSize_data();
     void everyPieceSize();
     void stopsOnceAnswered();
     void fileReadInBlocks();
     void fileThatCannotBeRead();
 };
 
-void TestProfileReader::wholeContent()
+void tst_ProfileReader::everyCutPoint_data()
 {
-    for (const Case &c : cases()) {
-        QCOMPARE(readProfileString(c.content, c.section, c.key), std::string(c.expected));
-        QCOMPARE(readInPieces(c.content, c.section, c.key, {}), std::string(c.expected));
-    }
+    addProfileReadRows();
 }
 
-void TestProfileReader::everyCutPoint()
+// One cut anywhere, then two, so that a piece can be a lone "\r", "\n" or part
+// of the BOM.
+void tst_ProfileReader::everyCutPoint()
 {
-    for (const Case &c : cases()) {
-        for (std::size_t cut = 0; cut <= c.content.size(); ++cut) {
-            const std::string value = readInPieces(c.content, c.section, c.key, {cut});
-            if (value != c.expected)
-                QFAIL(qPrintable(QStringLiteral("%1, cut at %2: got \"%3\"")
-                                         .arg(QLatin1String(c.name))
-                                         .arg(cut)
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, expected);
+    const std::string wanted = expected.toStdString();
+    const std::size_t size = view(content).size();
+    for (std::size_t first = 0; first <= size; ++first) {
+        for (std::size_t second = first; second <= size; ++second) {
+            const std::string value =
+                    readInPieces(view(content), view(section), view(key), {first, second});
+            if (value != wanted)
+                QFAIL(qPrintable(QStringLiteral("cut at %1 and %2: got \"%3\"")
+                                         .arg(first)
+                                         .arg(second)
                                          .arg(QString::fromStdString(value))));
         }
-        // Two cuts, so that a piece can be a lone "\r", "\n" or part of the BOM.
-        for (std::size_t first = 0; first <= c.content.size(); ++first) {
-            for (std::size_t second = first; second <= c.content.size(); ++second)
-                QCOMPARE(readInPieces(c.content, c.section, c.key, {first, second}),
-                         std::string(c.expected));
-        }
     }
 }
 
-void TestProfileReader::everyPieceSize()
+void tst_ProfileReader::everyPieceSize_data()
 {
-    for (const Case &c : cases()) {
-        for (std::size_t size = 1; size <= c.content.size(); ++size) {
-            std::vector<std::size_t> cuts;
-            for (std::size_t at = size; at < c.content.size(); at += size)
-                cuts.push_back(at);
-            QCOMPARE(readInPieces(c.content, c.section, c.key, cuts), std::string(c.expected));
-        }
+    addProfileReadRows();
+}
+
+void tst_ProfileReader::everyPieceSize()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, expected);
+    const std::size_t size = view(content).size();
+    for (std::size_t pieceSize = 1; pieceSize <= size; ++pieceSize) {
+        std::vector<std::size_t> cuts;
+        for (std::size_t at = pieceSize; at < size; at += pieceSize)
+            cuts.push_back(at);
+        QCOMPARE(readInPieces(view(content), view(section), view(key), cuts),
+                 expected.toStdString());
     }
 }
 
-void TestProfileReader::stopsOnceAnswered()
+// No piece is asked for once the value is known.
+void tst_ProfileReader::stopsOnceAnswered()
 {
-    ProfileStringReader found("POS", "Left");
-    QVERIFY(found.feed("[POS]\nLe"));
-    QVERIFY(!found.feed("ft=12\nTop=3\n"));
-    QCOMPARE(found.finish(), std::string("12"));
+    int pulled = 0;
+    const std::string found = "[POS]\nLe"
+                              "ft=12\nTop=3\n"
+                              "[Other]\n";
+    QCOMPARE(readInPieces(found, "POS", "Left", {8, 20}, &pulled), std::string("12"));
+    QCOMPARE(pulled, 2);
 
     // The section is over, so the key can no longer turn up.
-    ProfileStringReader ended("POS", "Left");
-    QVERIFY(!ended.feed("[POS]\nTop=3\n[Other]\nLeft=1\n"));
-    QCOMPARE(ended.finish(), std::string());
+    pulled = 0;
+    const std::string ended = "[POS]\nTop=3\n[Other]\nLeft=1\n"
+                              "[POS]\nLeft=2\n";
+    QCOMPARE(readInPieces(ended, "POS", "Left", {27}, &pulled), std::string());
+    QCOMPARE(pulled, 1);
 
     // Not yet known: a later piece could still hold the section.
-    ProfileStringReader open("POS", "Left");
-    QVERIFY(open.feed("[Other]\nLeft=1\n"));
-    QVERIFY(open.feed("[POS]\n"));
-    QCOMPARE(open.finish(), std::string());
+    pulled = 0;
+    const std::string open = "[Other]\nLeft=1\n"
+                             "[POS]\n";
+    QCOMPARE(readInPieces(open, "POS", "Left", {15}, &pulled), std::string());
+    QCOMPARE(pulled, 2);
 }
 
-void TestProfileReader::fileReadInBlocks()
+void tst_ProfileReader::fileReadInBlocks()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -158,7 +160,7 @@ void TestProfileReader::fileReadInBlocks()
     }
 }
 
-void TestProfileReader::fileThatCannotBeRead()
+void tst_ProfileReader::fileThatCannotBeRead()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -169,5 +171,5 @@ void TestProfileReader::fileThatCannotBeRead()
     QCOMPARE(readProfileFileString(folder + "/Tarnvel.ini", "POS", "Left"), std::string());
 }
 
-QTEST_APPLESS_MAIN(TestProfileReader)
+QTEST_APPLESS_MAIN(tst_ProfileReader)
 #include "tst_profilereader.moc"

@@ -1,5 +1,6 @@
 // Reading and editing keys in INI text held in memory.
-#include "platform/ProfileText.h"
+#include "ProfileReadRows.h"
+#include "settings/ProfileText.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -16,25 +17,18 @@ QByteArray bytes(const std::string &text)
     return QByteArray::fromStdString(text);
 }
 
-// A file with a leading comment, two sections, comments, blank lines and an
-// unrelated section, as a user might have edited it by hand.
-const QByteArray kHandEdited = "; window position\n"
-                               "junk before any section\n"
-                               "[Other]\n"
-                               "Left=1\n"
-                               "\n"
-                               "[POS]\n"
-                               "Left=10\n"
-                               "; Top=5\n"
-                               "Top=20\n"
-                               "\n"
-                               "; trailing comment\n"
-                               "[Tail]\n"
-                               "x=y\n";
+// What writing a key makes of the content.
+std::string written(std::string_view content, std::string_view section, std::string_view key,
+                    std::string_view value)
+{
+    std::string text(content);
+    updateProfileString(text, section, key, value);
+    return text;
+}
 
 } // namespace
 
-class TestProfileText : public QObject
+class tst_ProfileText : public QObject
 {
     Q_OBJECT
 
@@ -50,82 +44,12 @@ private slots:
     void hugeContentIsLinear();
 };
 
-void TestProfileText::read_data()
+void tst_ProfileText::read_data()
 {
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QByteArray>("section");
-    QTest::addColumn<QByteArray>("key");
-    QTest::addColumn<QByteArray>("expected");
-
-    QTest::newRow("empty file") << QByteArray() << QByteArray("POS") << QByteArray("Left")
-                                << QByteArray();
-    QTest::newRow("plain key") << kHandEdited << QByteArray("POS") << QByteArray("Top")
-                               << QByteArray("20");
-    QTest::newRow("key of another section")
-            << kHandEdited << QByteArray("Tail") << QByteArray("Left") << QByteArray();
-    QTest::newRow("missing section")
-            << kHandEdited << QByteArray("Nope") << QByteArray("Left") << QByteArray();
-    QTest::newRow("missing key") << kHandEdited << QByteArray("POS") << QByteArray("Width")
-                                 << QByteArray();
-    QTest::newRow("commented key is skipped")
-            << QByteArray("[POS]\n;Top=5\n  ;Top=6\nTop=7\n") << QByteArray("POS")
-            << QByteArray("Top") << QByteArray("7");
-    QTest::newRow("comment only") << QByteArray("[POS]\n;Top=5\n") << QByteArray("POS")
-                                  << QByteArray("Top") << QByteArray();
-    QTest::newRow("keys before any section do not count")
-            << QByteArray("Left=3\n[POS]\n") << QByteArray("POS") << QByteArray("Left")
-            << QByteArray();
-    QTest::newRow("line without = is not a key")
-            << QByteArray("[POS]\nLeft\nLeft=4\n") << QByteArray("POS") << QByteArray("Left")
-            << QByteArray("4");
-    QTest::newRow("empty value") << QByteArray("[POS]\nLeft=\nLeft=4\n") << QByteArray("POS")
-                                 << QByteArray("Left") << QByteArray();
-    QTest::newRow("value holds =") << QByteArray("[POS]\nLeft=a=b\n") << QByteArray("POS")
-                                   << QByteArray("Left") << QByteArray("a=b");
-
-    // Letter case and blanks.
-    QTest::newRow("case of names") << QByteArray("[pos]\nLEFT=9\n") << QByteArray("POS")
-                                   << QByteArray("left") << QByteArray("9");
-    QTest::newRow("blanks around names and value")
-            << QByteArray("  [ POS ]  \n \tLeft \t=  9 \t\n") << QByteArray("POS")
-            << QByteArray("Left") << QByteArray("9");
-    QTest::newRow("blanks inside value kept")
-            << QByteArray("[POS]\nLeft= a b \n") << QByteArray("POS") << QByteArray("Left")
-            << QByteArray("a b");
-    QTest::newRow("text after ] ignored")
-            << QByteArray("[POS] ; note\nLeft=9\n") << QByteArray("POS") << QByteArray("Left")
-            << QByteArray("9");
-
-    // Quotes.
-    QTest::newRow("double quotes") << QByteArray("[POS]\nLeft=\" 9 \"\n") << QByteArray("POS")
-                                   << QByteArray("Left") << QByteArray(" 9 ");
-    QTest::newRow("single quotes") << QByteArray("[POS]\nLeft= '9'\n") << QByteArray("POS")
-                                   << QByteArray("Left") << QByteArray("9");
-    QTest::newRow("mismatched quotes kept") << QByteArray("[POS]\nLeft=\"9'\n") << QByteArray("POS")
-                                            << QByteArray("Left") << QByteArray("\"9'");
-    QTest::newRow("lone quote kept") << QByteArray("[POS]\nLeft=\"\n") << QByteArray("POS")
-                                     << QByteArray("Left") << QByteArray("\"");
-
-    // First match wins, for sections and keys.
-    QTest::newRow("first key wins") << QByteArray("[POS]\nLeft=1\nleft=2\n") << QByteArray("POS")
-                                    << QByteArray("Left") << QByteArray("1");
-    QTest::newRow("only the first section is searched")
-            << QByteArray("[POS]\nTop=1\n[pos]\nLeft=2\n") << QByteArray("POS")
-            << QByteArray("Left") << QByteArray();
-
-    // Line endings and the byte order mark.
-    QTest::newRow("CRLF") << QByteArray("[POS]\r\nLeft=5\r\nTop=6\r\n") << QByteArray("POS")
-                          << QByteArray("Left") << QByteArray("5");
-    QTest::newRow("mixed endings") << QByteArray("[POS]\r\nLeft=5\nTop=6\r\n") << QByteArray("POS")
-                                   << QByteArray("Top") << QByteArray("6");
-    QTest::newRow("no final newline") << QByteArray("[POS]\nLeft=5") << QByteArray("POS")
-                                      << QByteArray("Left") << QByteArray("5");
-    QTest::newRow("BOM before first header")
-            << QByteArray("\xEF\xBB\xBF[POS]\r\nLeft=5\r\n") << QByteArray("POS")
-            << QByteArray("Left") << QByteArray("5");
+    addProfileReadRows();
 }
 
-void TestProfileText::read()
+void tst_ProfileText::read()
 {
     QFETCH(QByteArray, content);
     QFETCH(QByteArray, section);
@@ -134,7 +58,7 @@ void TestProfileText::read()
     QCOMPARE(bytes(readProfileString(view(content), view(section), view(key))), expected);
 }
 
-void TestProfileText::readCutsLongValues()
+void tst_ProfileText::readCutsLongValues()
 {
     const std::string longValue(5000, 'v');
     const std::string content = "[POS]\nLeft=\"" + longValue + "\"\nTop=1\n";
@@ -142,7 +66,7 @@ void TestProfileText::readCutsLongValues()
     QCOMPARE(readProfileString(content, "POS", "Top"), std::string("1"));
 }
 
-void TestProfileText::write_data()
+void tst_ProfileText::write_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("section");
@@ -212,6 +136,30 @@ void TestProfileText::write_data()
     QTest::newRow("CRLF, new section")
             << QByteArray("[A]\r\nx=1\r\n") << QByteArray("POS") << QByteArray("Top")
             << QByteArray("5") << QByteArray("[A]\r\nx=1\r\n[POS]\r\nTop=5\r\n");
+    QTest::newRow("CR only, existing key")
+            << QByteArray("[POS]\rLeft=10\rTop=20\r") << QByteArray("POS") << QByteArray("Left")
+            << QByteArray("5") << QByteArray("[POS]\rLeft=5\rTop=20\r");
+    QTest::newRow("CR only, new key")
+            << QByteArray("; x\r[POS]\rLeft=10\r\r[B]\r") << QByteArray("POS") << QByteArray("Top")
+            << QByteArray("5") << QByteArray("; x\r[POS]\rLeft=10\rTop=5\r\r[B]\r");
+    QTest::newRow("CR only, new section")
+            << QByteArray("[A]\rx=1\r") << QByteArray("POS") << QByteArray("Top") << QByteArray("5")
+            << QByteArray("[A]\rx=1\r[POS]\rTop=5\r");
+    QTest::newRow("CR only, no final ending")
+            << QByteArray("[A]\rx=1") << QByteArray("POS") << QByteArray("Top") << QByteArray("5")
+            << QByteArray("[A]\rx=1\r[POS]\rTop=5\r");
+    QTest::newRow("CR at the very end is a line ending")
+            << QByteArray("[A]\nx=1\r") << QByteArray("POS") << QByteArray("Top") << QByteArray("5")
+            << QByteArray("[A]\nx=1\r[POS]\nTop=5\n");
+    QTest::newRow("mixed, the first line ending is used")
+            << QByteArray("; x\r[POS]\r\nLeft=1\n") << QByteArray("POS") << QByteArray("Top")
+            << QByteArray("2") << QByteArray("; x\r[POS]\r\nLeft=1\nTop=2\r");
+    QTest::newRow("CR only, new key before an empty LF line")
+            << QByteArray("[POS]\rLeft=1\r\n\n[B]\r") << QByteArray("POS") << QByteArray("Top")
+            << QByteArray("2") << QByteArray("[POS]\rLeft=1\r\nTop=2\r\n\n[B]\r");
+    QTest::newRow("mixed, the first line ending is used, CRLF")
+            << QByteArray("[POS]\r\nLeft=1\rTop=2\n") << QByteArray("POS") << QByteArray("Width")
+            << QByteArray("3") << QByteArray("[POS]\r\nLeft=1\rTop=2\nWidth=3\r\n");
     QTest::newRow("mixed, existing keys keep theirs")
             << QByteArray("[POS]\nLeft=1\r\nTop=2\n") << QByteArray("POS") << QByteArray("Left")
             << QByteArray("3") << QByteArray("[POS]\nLeft=3\r\nTop=2\n");
@@ -226,18 +174,17 @@ void TestProfileText::write_data()
                               << QByteArray("\xEF\xBB\xBF[POS]\nLeft=2\n");
 }
 
-void TestProfileText::write()
+void tst_ProfileText::write()
 {
     QFETCH(QByteArray, content);
     QFETCH(QByteArray, section);
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, value);
     QFETCH(QByteArray, expected);
-    QCOMPARE(bytes(writeProfileString(view(content), view(section), view(key), view(value))),
-             expected);
+    QCOMPARE(bytes(written(view(content), view(section), view(key), view(value))), expected);
 }
 
-void TestProfileText::writeThenReadBack_data()
+void tst_ProfileText::writeThenReadBack_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("empty") << QByteArray();
@@ -247,15 +194,15 @@ void TestProfileText::writeThenReadBack_data()
 
 // Writing both keys twice: the second round changes values in place, so the
 // file grows only once, and both keys read back.
-void TestProfileText::writeThenReadBack()
+void tst_ProfileText::writeThenReadBack()
 {
     QFETCH(QByteArray, content);
     std::string text = content.toStdString();
-    text = writeProfileString(text, "POS", "Left", "-300");
-    text = writeProfileString(text, "POS", "Top", "2147483647");
+    text = written(text, "POS", "Left", "-300");
+    text = written(text, "POS", "Top", "2147483647");
     const std::string afterFirstRound = text;
-    text = writeProfileString(text, "POS", "Left", "-301");
-    text = writeProfileString(text, "POS", "Top", "2147483646");
+    text = written(text, "POS", "Left", "-301");
+    text = written(text, "POS", "Top", "2147483646");
     QCOMPARE(text.size(), afterFirstRound.size());
     QCOMPARE(readProfileString(text, "POS", "Left"), std::string("-301"));
     QCOMPARE(readProfileString(text, "POS", "Top"), std::string("2147483646"));
@@ -263,7 +210,7 @@ void TestProfileText::writeThenReadBack()
 
 // NUL and other binary bytes, and very long lines, are plain text to the
 // parser and survive a write untouched.
-void TestProfileText::binaryBytesAreKept()
+void tst_ProfileText::binaryBytesAreKept()
 {
     std::string junk("\0\x01\xFF\r=[x]\0", 10);
     junk += std::string(10000, '\0');
@@ -271,18 +218,17 @@ void TestProfileText::binaryBytesAreKept()
             + std::string(20000, 'z') + "\n[B]\n" + junk;
     QCOMPARE(readProfileString(content, "POS", "Note"), std::string("a\0b", 3));
 
-    const std::string written = writeProfileString(content, "POS", "Left", "2");
     std::string expected = content;
     expected.replace(expected.find("Left=1"), 6, "Left=2");
-    QVERIFY(written == expected);
+    QVERIFY(written(content, "POS", "Left", "2") == expected);
 
-    const std::string added = writeProfileString(content, "B", "Top", "3");
-    QVERIFY(added == content + "\nTop=3\n");
+    // The junk's "\r" is the file's first line ending, so new lines take it.
+    QVERIFY(written(content, "B", "Top", "3") == content + "\rTop=3\r");
 }
 
 // 100,000 sections in about 10 MB: a write at the far end must stay a single
 // pass. The time limit is generous; a quadratic edit would take minutes.
-void TestProfileText::hugeContentIsLinear()
+void tst_ProfileText::hugeContentIsLinear()
 {
     std::string content;
     const std::string filler(80, '#');
@@ -295,8 +241,8 @@ void TestProfileText::hugeContentIsLinear()
     timer.start();
     std::string text = content;
     for (int round = 0; round < 10; ++round) {
-        text = writeProfileString(text, "POS", "Left", std::to_string(round));
-        text = writeProfileString(text, "POS", "Top", std::to_string(round));
+        text = written(text, "POS", "Left", std::to_string(round));
+        text = written(text, "POS", "Top", std::to_string(round));
     }
     QCOMPARE(readProfileString(text, "POS", "Top"), std::string("9"));
     QCOMPARE(readProfileString(text, "S99999", "k"), filler);
@@ -304,5 +250,5 @@ void TestProfileText::hugeContentIsLinear()
     QVERIFY(text == content.substr(0, content.size() - 2) + "9\nTop=9\n");
 }
 
-QTEST_APPLESS_MAIN(TestProfileText)
+QTEST_APPLESS_MAIN(tst_ProfileText)
 #include "tst_profiletext.moc"

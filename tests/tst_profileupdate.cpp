@@ -1,44 +1,16 @@
 // Writing a key into content the caller owns, in place, and reading a file
-// whole for such an update: the same bytes as the copying write, and the
+// whole for such an update: the exact bytes of every kind of edit, and the
 // file's exact bytes.
-#include "platform/ProfileFile.h"
-#include "platform/ProfileText.h"
+#include "settings/ProfileFile.h"
+#include "settings/ProfileText.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-struct Write
-{
-    std::string content;
-    const char *section;
-    const char *key;
-    const char *value;
-};
-
-// Every kind of edit a write makes: a value replaced (longer, shorter, the
-// same length), a key line added inside a section (after keys, after a bare
-// header, after an unterminated last line), a section added at the end.
-const std::vector<Write> &writes()
-{
-    static const std::vector<Write> all = {
-            {"[POS]\nLeft=5\nTop=6\n", "POS", "Left", "12345"},
-            {"[POS]\nLeft=12345\nTop=6\n", "POS", "Left", "7"},
-            {"[POS]\r\nLeft=5\r\nTop=6\r\n", "pos", "TOP", "9"},
-            {"[POS]\nLeft = \"5\" \n", "POS", "Left", "-1"},
-            {"[POS]\nLeft=5\n[Other]\nx=y\n", "POS", "Top", "100"},
-            {"[POS]\n[Other]\nx=y\n", "POS", "Top", "100"},
-            {"[POS]\r\nLeft=5", "POS", "Top", "100"},
-            {"\xEF\xBB\xBF[Other]\r\nx=y", "POS", "Left", "3"},
-            {"\xEF\xBB\xBF", "POS", "Left", "3"},
-            {"", "POS", "Left", "100"},
-            {"; only a comment", " POS ", " Left ", "100"},
-    };
-    return all;
-}
 
 std::string fileName(const QString &path)
 {
@@ -47,28 +19,73 @@ std::string fileName(const QString &path)
 
 } // namespace
 
-class TestProfileUpdate : public QObject
+class tst_ProfileUpdate : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void inPlaceMatchesCopy();
+    void inPlace_data();
+    void inPlace();
     void inPlaceOnLargeContent();
     void readForUpdateGivesExactBytes();
     void readForUpdateOfMissingAndFolder();
 };
 
-void TestProfileUpdate::inPlaceMatchesCopy()
+// Every kind of edit a write makes: a value replaced (longer, shorter, the
+// same length), a key line added inside a section (after keys, after a bare
+// header, after an unterminated last line), a section added at the end.
+void tst_ProfileUpdate::inPlace_data()
 {
-    for (const Write &w : writes()) {
-        std::string content = w.content;
-        updateProfileString(content, w.section, w.key, w.value);
-        QCOMPARE(content, writeProfileString(w.content, w.section, w.key, w.value));
-        QCOMPARE(readProfileString(content, w.section, w.key), std::string(w.value));
-    }
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("expected");
+    const auto row = [](const char *name, const QByteArray &content, const char *section,
+                        const char *key, const char *value, const QByteArray &expected) {
+        QTest::newRow(name) << content << QByteArray(section) << QByteArray(key)
+                            << QByteArray(value) << expected;
+    };
+    row("longer value", "[POS]\nLeft=5\nTop=6\n", "POS", "Left", "12345",
+        "[POS]\nLeft=12345\nTop=6\n");
+    row("shorter value", "[POS]\nLeft=12345\nTop=6\n", "POS", "Left", "7",
+        "[POS]\nLeft=7\nTop=6\n");
+    row("same length, CRLF", "[POS]\r\nLeft=5\r\nTop=6\r\n", "pos", "TOP", "9",
+        "[POS]\r\nLeft=5\r\nTop=9\r\n");
+    row("blanks and quotes replaced", "[POS]\nLeft = \"5\" \n", "POS", "Left", "-1",
+        "[POS]\nLeft =-1\n");
+    row("key added before the next section", "[POS]\nLeft=5\n[Other]\nx=y\n", "POS", "Top", "100",
+        "[POS]\nLeft=5\nTop=100\n[Other]\nx=y\n");
+    row("key added after a bare header", "[POS]\n[Other]\nx=y\n", "POS", "Top", "100",
+        "[POS]\nTop=100\n[Other]\nx=y\n");
+    row("key added after an unterminated line", "[POS]\r\nLeft=5", "POS", "Top", "100",
+        "[POS]\r\nLeft=5\r\nTop=100\r\n");
+    row("key added, CR only", "[POS]\rLeft=5\r[Other]\r", "POS", "Top", "100",
+        "[POS]\rLeft=5\rTop=100\r[Other]\r");
+    row("section added after BOM and CRLF", "\xEF\xBB\xBF[Other]\r\nx=y", "POS", "Left", "3",
+        "\xEF\xBB\xBF[Other]\r\nx=y\r\n[POS]\r\nLeft=3\r\n");
+    row("section added after BOM only", "\xEF\xBB\xBF", "POS", "Left", "3",
+        "\xEF\xBB\xBF[POS]\nLeft=3\n");
+    row("section added to an empty file", "", "POS", "Left", "100", "[POS]\nLeft=100\n");
+    row("names written without blanks", "; only a comment", " POS ", " Left ", "100",
+        "; only a comment\n[POS]\nLeft=100\n");
 }
 
-void TestProfileUpdate::inPlaceOnLargeContent()
+void tst_ProfileUpdate::inPlace()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, expected);
+    std::string text = content.toStdString();
+    updateProfileString(text, section.toStdString(), key.toStdString(), value.toStdString());
+    QCOMPARE(QByteArray::fromStdString(text), expected);
+    QCOMPARE(readProfileString(text, section.toStdString(), key.toStdString()),
+             value.toStdString());
+}
+
+void tst_ProfileUpdate::inPlaceOnLargeContent()
 {
     std::string others;
     for (int i = 0; others.size() < 1024 * 1024; ++i)
@@ -85,7 +102,7 @@ void TestProfileUpdate::inPlaceOnLargeContent()
     QCOMPARE(readProfileString(content, "Window8", "Left"), std::string("8"));
 }
 
-void TestProfileUpdate::readForUpdateGivesExactBytes()
+void tst_ProfileUpdate::readForUpdateGivesExactBytes()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -109,7 +126,7 @@ void TestProfileUpdate::readForUpdateGivesExactBytes()
     }
 }
 
-void TestProfileUpdate::readForUpdateOfMissingAndFolder()
+void tst_ProfileUpdate::readForUpdateOfMissingAndFolder()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -120,8 +137,9 @@ void TestProfileUpdate::readForUpdateOfMissingAndFolder()
     QVERIFY(missing->empty());
     // A folder cannot be updated: no content to start from.
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Tarnvel.ini")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Tarnvel.ini not saved: .*not a file$"));
     QVERIFY(!readProfileFileForUpdate(fileName(dir.filePath("Tarnvel.ini"))).has_value());
 }
 
-QTEST_APPLESS_MAIN(TestProfileUpdate)
+QTEST_APPLESS_MAIN(tst_ProfileUpdate)
 #include "tst_profileupdate.moc"

@@ -30,16 +30,20 @@ void TImage::paintEvent(QPaintEvent *)
 {
     if (m_bitmap.isNull())
         return;
-    if (m_stretched.isNull()) {
+    const qreal ratio = devicePixelRatioF();
+    if (m_stretched.isNull() || m_stretched.devicePixelRatio() != ratio) {
         // Stretch first, then cut out the transparent colour, so the edge of
-        // the symbol stays as crisp as the stretched pixels.
+        // the symbol stays as crisp as the stretched pixels. The stretch is
+        // to the screen's pixels, so a finer bitmap shows finer on a dense
+        // screen.
         const QImage stretched =
                 m_bitmap.convertToFormat(QImage::Format_RGB32)
-                        .scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+                        .scaled(size() * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         const QRgb transparent = m_bitmap.pixel(0, m_bitmap.height() - 1);
         m_stretched = QPixmap::fromImage(stretched);
         m_stretched.setMask(
                 QBitmap::fromImage(stretched.createMaskFromColor(transparent, Qt::MaskInColor)));
+        m_stretched.setDevicePixelRatio(ratio);
     }
     QPainter(this).drawPixmap(0, 0, m_stretched);
 }

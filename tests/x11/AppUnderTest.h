@@ -15,11 +15,20 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 #include <optional>
 
 namespace x11test {
+
+// Kept for tests outside tests/x11 that still call it: new code waits with
+// QTest::qWaitFor, which this forwards to.
+template<class Condition>
+[[nodiscard]] bool waitUntil(Condition cond, int timeoutMs = 5000)
+{
+    return QTest::qWaitFor(cond, timeoutMs);
+}
 
 class AppUnderTest
 {

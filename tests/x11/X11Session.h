@@ -48,8 +48,10 @@ public:
     QString display() const { return m_display; } // e.g. ":3"
     WindowManager windowManager() const { return m_wm; }
     QString waylandDisplay() const { return m_waylandDisplay; } // MutterWayland only
-    QString workDir() const { return m_workDir; } // the private HOME and logs below it
-    QString windowManagerLog() const;             // what the window manager printed
+    QString workDir() const { return m_workDir; }      // the private HOME and logs below it
+    QString windowManagerLog() const;                  // what the window manager printed
+    pid_t serverPid() const { return m_server.pid(); } // Xvfb; -1 without
+    pid_t windowManagerPid() const { return m_windowManager.pid(); } // or compositor
 
     // The environment of a program in this session: DISPLAY, XAUTHORITY,
     // the private HOME and XDG folders, the session bus; no WAYLAND_DISPLAY

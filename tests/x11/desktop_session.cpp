@@ -4,7 +4,8 @@
 //   tarnvel_desktop_session [--wm openbox|kwin|mutter|xfwm4|metacity] -- COMMAND [ARGS...]
 //
 // COMMAND runs with DISPLAY, the private HOME and XDG folders and the
-// session bus set; its exit code is this program's. Everything the session
+// session bus set, and TARNVEL_SESSION_SERVER_PID and TARNVEL_SESSION_WM_PID
+// naming the X server and the window manager; its exit code is this program's. Everything the session
 // started is stopped afterwards, by process id.
 
 #include "ChildProcess.h"
@@ -66,7 +67,12 @@ int main(int argc, char **argv)
         return 1;
     }
     ChildProcess command;
-    if (!command.start(QString::fromLocal8Bit(argv[i + 1]), args, session->environment())) {
+    // The session's own processes, for a command that tunes their scheduling.
+    QProcessEnvironment env = session->environment();
+    env.insert(QStringLiteral("TARNVEL_SESSION_SERVER_PID"), QString::number(session->serverPid()));
+    env.insert(QStringLiteral("TARNVEL_SESSION_WM_PID"),
+               QString::number(session->windowManagerPid()));
+    if (!command.start(QString::fromLocal8Bit(argv[i + 1]), args, env)) {
         std::fprintf(stderr, "tarnvel_desktop_session: %s\n", qPrintable(command.errorString()));
         return 127;
     }

@@ -1,8 +1,17 @@
 #pragma once
 // The settings-file object: integer keys of an INI file, read and written
 // straight from and to the file, with nothing kept in between.
+#include "Exception.h"
+
 #include <string>
 #include <string_view>
+
+// A settings-file key could not be written.
+class EIniFileException : public Exception
+{
+public:
+    using Exception::Exception;
+};
 
 class TIniFile
 {
@@ -17,8 +26,6 @@ public:
     // Stores the value as plain decimal, creating the file and section when
     // needed. Throws EIniFileException("Unable to write to <path>") on failure.
     void WriteInteger(std::string_view section, std::string_view key, int value);
-
-    const std::string &FileName() const;
 
 private:
     std::string m_fileName;

@@ -1,6 +1,5 @@
 #include "IniFile.h"
 
-#include "Exception.h"
 #include "IntegerText.h"
 #include "ProfileFile.h"
 #include "ProfileText.h"
@@ -24,9 +23,4 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view key, int 
         updateProfileString(*content, section, key, formatInteger(value));
     if (!content || !writeProfileFile(m_fileName, *content))
         throw EIniFileException("Unable to write to " + m_fileName);
-}
-
-const std::string &TIniFile::FileName() const
-{
-    return m_fileName;
 }

@@ -1,0 +1,99 @@
+// The suit pictures on the screen at one and at two device pixels per
+// pixel: each shows its own bitmap for that density (twice as fine at 2x),
+// stretched to the picture's place, with the bitmap's bottom-left colour
+// left unpainted.
+
+#include "AppUnderTest.h"
+#include "X11TestMain.h"
+
+#include <QTest>
+
+using namespace x11test;
+
+namespace {
+
+const char *const Suits[] = {"hearts", "diamonds", "clubs", "spades"};
+
+// Where a row's picture is in the client area, in pixels at 96 dpi.
+QRect pictureRect(int row)
+{
+    return QRect(10, 11 + 56 * row, 29, 27);
+}
+
+QImage bitmap(const char *suit, const char *suffix)
+{
+    return QImage(QStringLiteral(RESOURCES_DIR "/%1%2.bmp")
+                          .arg(QLatin1String(suit), QLatin1String(suffix)))
+            .convertToFormat(QImage::Format_RGB32);
+}
+
+// Pixels of the screenshot, in the picture's place, that differ from the
+// bitmap stretched to that place; the bitmap's see-through colour is not
+// compared.
+int differingPixels(const QImage &screen, QPoint origin, const QImage &bitmap, QSize size)
+{
+    const QImage stretched = bitmap.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QRgb seeThrough = bitmap.pixel(0, bitmap.height() - 1);
+    int differing = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb expected = stretched.pixel(x, y);
+            differing += expected != seeThrough && screen.pixel(origin + QPoint(x, y)) != expected;
+        }
+    return differing;
+}
+
+} // namespace
+
+class TestX11Density : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void picturesForTheDensity_data();
+    void picturesForTheDensity();
+};
+
+void TestX11Density::picturesForTheDensity_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QString>("own");   // file name suffix of the bitmap shown
+    QTest::addColumn<QString>("other"); // and of the one not shown
+    QTest::newRow("1x") << 1 << QString() << QStringLiteral("@2x");
+    QTest::newRow("2x") << 2 << QStringLiteral("@2x") << QString();
+}
+
+void TestX11Density::picturesForTheDensity()
+{
+    QFETCH(int, scale);
+    QFETCH(QString, own);
+    QFETCH(QString, other);
+    AppUnderTest app(TARNVEL_EXE);
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
+    const bool started = app.start();
+    qunsetenv("QT_SCALE_FACTOR");
+    QVERIFY2(started, qPrintable(app.errorString()));
+    QVERIFY(QTest::qWaitFor([&] { return app.clientRect().size() == QSize(316, 217) * scale; }));
+
+    QImage screen;
+    // Painted when the last picture's see-through corner is no longer black.
+    const QPoint lastCorner = pictureRect(3).bottomLeft() * scale + QPoint(0, scale - 1);
+    QVERIFY(QTest::qWaitFor([&] {
+        screen = app.grab().convertToFormat(QImage::Format_RGB32);
+        return screen.size() == QSize(316, 217) * scale
+                && screen.pixel(lastCorner) != qRgb(0, 0, 0);
+    }));
+    for (int row = 0; row < 4; ++row) {
+        const QRect place(pictureRect(row).topLeft() * scale, pictureRect(row).size() * scale);
+        const QImage shown = bitmap(Suits[row], qPrintable(own));
+        const QImage notShown = bitmap(Suits[row], qPrintable(other));
+        QVERIFY(!shown.isNull() && !notShown.isNull());
+        QCOMPARE(differingPixels(screen, place.topLeft(), shown, place.size()), 0);
+        QVERIFY2(differingPixels(screen, place.topLeft(), notShown, place.size()) > 0, Suits[row]);
+        // The see-through corner shows the row behind it, not white.
+        QVERIFY2(screen.pixel(place.bottomLeft()) != qRgb(255, 255, 255), Suits[row]);
+    }
+}
+
+TARNVEL_X11_TEST_MAIN(TestX11Density)
+#include "tst_x11_density.moc"
