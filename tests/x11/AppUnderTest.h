@@ -44,8 +44,9 @@ public:
     QString folder() const { return m_appDir; }  // holds the executable copy
     QString filePath(const QString &name) const; // a file in folder()
 
-    // The environment the next start() gives the program: the session's,
-    // with QT_QPA_PLATFORM=xcb. Change it before starting.
+    // The environment the next start() gives the program: the session's (as
+    // this process had it when the object was made), with QT_QPA_PLATFORM=xcb.
+    // Change it here, not with qputenv, before starting.
     QProcessEnvironment &environment() { return m_environment; }
 
     // Starts the program and waits until its top-level window is mapped.

@@ -69,10 +69,8 @@ void TestX11Density::picturesForTheDensity()
     QFETCH(QString, own);
     QFETCH(QString, other);
     AppUnderTest app(TARNVEL_EXE);
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
-    const bool started = app.start();
-    qunsetenv("QT_SCALE_FACTOR");
-    QVERIFY2(started, qPrintable(app.errorString()));
+    app.environment().insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
+    QVERIFY2(app.start(), qPrintable(app.errorString()));
     QVERIFY(QTest::qWaitFor([&] { return app.clientRect().size() == QSize(316, 217) * scale; }));
 
     QImage screen;
