@@ -164,7 +164,7 @@ void PositionTest::failedWriteKeepsWindowOpen()
         answerNextBox(&answer);
         QVERIFY(!form->close());
         QVERIFY(answer.seen);
-        QCOMPARE(answer.title, Application->Title());
+        QCOMPARE(answer.title, QCoreApplication::applicationName());
         QCOMPARE(answer.text, QStringLiteral("Unable to write to %1.").arg(settingsPath()));
         QCOMPARE(answer.icon, QMessageBox::Critical);
         QVERIFY(form->isVisible());
