@@ -11,6 +11,7 @@ packages=(
   xvfb xauth openbox                    # a real X server and window manager for tests
   xdotool x11-utils                     # drive and observe the window (xprop, xwininfo)
   libxcb-damage0-dev                    # the start-up benchmark watches the first paint
+  libsm-dev libice-dev                  # the log-off test's own X session manager
 )
 if [[ "${WITH_FUZZ:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)  # libFuzzer and the sanitizer runtimes
