@@ -1,7 +1,10 @@
-// The program title, taken from the executable's file name: it titles the
-// error box and names the program to the desktop.
+// The application object: the program title taken from the executable's
+// file name (it titles the error box and names the program to the desktop),
+// the window system plugin it asks Qt for, and the forms it owns.
 #include "platform/Application.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <QtTest>
 
 class tst_Application : public QObject
@@ -10,6 +13,9 @@ class tst_Application : public QObject
 private slots:
     void titleFromExecutable_data();
     void titleFromExecutable();
+    void platformChoice_data();
+    void platformChoice();
+    void formsAreOwnedAndForgotten();
 };
 
 void tst_Application::titleFromExecutable_data()
@@ -37,5 +43,52 @@ void tst_Application::titleFromExecutable()
     QCOMPARE(TApplication::titleFromExecutable(path), title);
 }
 
-QTEST_GUILESS_MAIN(tst_Application)
+void tst_Application::platformChoice_data()
+{
+    QTest::addColumn<QByteArray>("userChoice"); // QT_QPA_PLATFORM
+    QTest::addColumn<QByteArray>("display");    // DISPLAY
+    QTest::addColumn<QByteArray>("platform");
+    QTest::newRow("X display: X11 first, Wayland as fallback")
+            << QByteArray() << QByteArray(":0") << QByteArray("xcb;wayland");
+    QTest::newRow("the user's choice wins")
+            << QByteArray("wayland") << QByteArray(":0") << QByteArray("wayland");
+    QTest::newRow("no X display: Qt chooses") << QByteArray() << QByteArray() << QByteArray();
+}
+
+void tst_Application::platformChoice()
+{
+    QFETCH(QByteArray, userChoice);
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, platform);
+    QCOMPARE(TApplication::platformFor(userChoice, display), platform);
+}
+
+namespace {
+struct Window : QWidget
+{ };
+} // namespace
+
+void tst_Application::formsAreOwnedAndForgotten()
+{
+    Window *main = nullptr;
+    Window *second = nullptr;
+    QPointer<QWidget> mainAlive, secondAlive;
+    {
+        static char name[] = "tst_application";
+        static char *argv[] = {name, nullptr};
+        TApplication application(1, argv);
+        application.CreateForm(main);
+        application.CreateForm(second);
+        mainAlive = main;
+        secondAlive = second;
+        QVERIFY(main && second && main != second);
+    }
+    // Both forms went with the application, and their pointers with them.
+    QVERIFY(mainAlive.isNull());
+    QVERIFY(secondAlive.isNull());
+    QCOMPARE(main, nullptr);
+    QCOMPARE(second, nullptr);
+}
+
+QTEST_MAIN(tst_Application)
 #include "tst_application.moc"

@@ -15,15 +15,24 @@ void sendMouse(QWidget *target, QEvent::Type type, Qt::MouseButton button, QPoin
     QApplication::sendEvent(target, &event);
 }
 
+// The program's hint window, if one has been made.
+THintWindow *hintWindow()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *hint = qobject_cast<THintWindow *>(window))
+            return hint;
+    return nullptr;
+}
+
 bool hintShown(const QString &text)
 {
-    THintWindow *hint = THintWindow::Instance();
+    THintWindow *hint = hintWindow();
     return hint && hint->isVisible() && hint->text() == text;
 }
 
 bool hintHidden()
 {
-    return !THintWindow::Instance() || !THintWindow::Instance()->isVisible();
+    return !hintWindow() || !hintWindow()->isVisible();
 }
 
 // When the hint window was shown and hidden, in milliseconds since the
@@ -72,6 +81,9 @@ private slots:
     void hintGoesAtKeyPressClickOrLeave();
     void hintNotShownAgainUntilMouseComesBack();
     void noHintWhileAnotherProgramIsActive();
+    void hintPlacement_data();
+    void hintPlacement();
+    void hintAtScreenCornerStaysOnScreen();
 };
 
 void tst_Picture::whatCountsAsAClick_data()
@@ -150,7 +162,7 @@ void tst_Picture::hintComesAfterAPauseAndGoes()
 
     // Just below the pointer.
     const QPoint pointer = picture(*form, 3)->mapToGlobal(picture(*form, 3)->rect().center());
-    QVERIFY(THintWindow::Instance()->y() > pointer.y());
+    QVERIFY(hintWindow()->y() > pointer.y());
 
     QTRY_VERIFY_WITH_TIMEOUT(hintHidden(), 5000);
     const qint64 shownFor = hintClock.hiddenAt - hintClock.shownAt;
@@ -220,6 +232,51 @@ void tst_Picture::noHintWhileAnotherProgramIsActive()
     QTest::mouseClick(card(*form, 7), Qt::LeftButton);
     QTest::mouseClick(picture(*form, 2), Qt::LeftButton);
     QCOMPARE(cardsInPlay(*form), allCards());
+}
+
+void tst_Picture::hintPlacement_data()
+{
+    // A 100 x 20 hint; the pointer's tip at "pointer".
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QPoint>("hint");
+    const QRect screen(0, 0, 1024, 768);
+    QTest::newRow("room below") << screen << QPoint(500, 300) << QPoint(500, 320);
+    QTest::newRow("bottom edge: above the pointer")
+            << screen << QPoint(500, 760) << QPoint(500, 736);
+    QTest::newRow("just room below") << screen << QPoint(500, 728) << QPoint(500, 748);
+    QTest::newRow("right edge: shifted left") << screen << QPoint(1000, 300) << QPoint(924, 320);
+    QTest::newRow("bottom right corner") << screen << QPoint(1023, 767) << QPoint(924, 743);
+    QTest::newRow("top left corner") << screen << QPoint(0, 0) << QPoint(0, 20);
+    // A second screen left of and above the first: its edges are negative.
+    const QRect left(-800, -200, 800, 600);
+    QTest::newRow("other screen, left edge") << left << QPoint(-800, 0) << QPoint(-800, 20);
+    QTest::newRow("other screen, bottom right") << left << QPoint(-1, 399) << QPoint(-100, 375);
+    // Taller than the room above and below: pinned to the screen's top.
+    QTest::newRow("no room either way") << QRect(0, 0, 1024, 30) << QPoint(0, 15) << QPoint(0, 0);
+}
+
+void tst_Picture::hintPlacement()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, pointer);
+    QFETCH(QPoint, hint);
+    QCOMPARE(THintWindow::placement(screen, pointer, QSize(100, 20)), hint);
+}
+
+void tst_Picture::hintAtScreenCornerStaysOnScreen()
+{
+    auto form = activeForm();
+    const QRect screen = form->screen()->geometry();
+    const QPoint corner = screen.bottomRight();
+    THintWindow::ShowHint(QStringLiteral("Поверх окон"), corner);
+    QTRY_VERIFY(hintShown(QStringLiteral("Поверх окон")));
+    // Where the hint was put, at its own size: the offscreen platform draws
+    // a made-up frame around every window, which a real hint does not have.
+    const QRect hint(hintWindow()->pos(), hintWindow()->size());
+    QVERIFY2(screen.contains(hint), qPrintable(QDebug::toString(hint)));
+    QVERIFY(hint.bottom() < corner.y()); // above the pointer
+    THintWindow::HideHint();
 }
 
 QTEST_MAIN(tst_Picture)

@@ -180,7 +180,7 @@ void tst_Position::failedWriteKeepsWindowOpen()
         BoxAnswer answer;
         QVERIFY(!form->close());
         QVERIFY2(answer.seen, "no message box within 5 s");
-        QCOMPARE(answer.title, Application->Title());
+        QCOMPARE(answer.title, QCoreApplication::applicationName());
         QCOMPARE(answer.text, QStringLiteral("Unable to write to %1.").arg(settingsPath()));
         QCOMPARE(answer.icon, QMessageBox::Critical);
         QVERIFY(form->isVisible());

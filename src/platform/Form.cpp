@@ -2,9 +2,9 @@
 #include "Application.h"
 
 #include <QCloseEvent>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QTimer>
 #include <QWindow>
 
 TForm::TForm(QWidget *parent)
@@ -16,11 +16,10 @@ TForm::TForm(QWidget *parent)
     // may end, the same close query answers.
     connect(
             qApp, &QGuiApplication::commitDataRequest, this,
-            [this](QSessionManager &manager) {
-                if (!CloseQuery())
-                    manager.cancel();
-            },
-            Qt::DirectConnection);
+            [this](QSessionManager &manager) { answerLogOffQuery(manager); }, Qt::DirectConnection);
+    // The session manager's order to end (Die) reaches the program as a
+    // request to quit, sent to the application object.
+    qApp->installEventFilter(this);
 }
 
 void TForm::SetFormStyle(TFormStyle style)
@@ -41,30 +40,49 @@ void TForm::SetFormStyle(TFormStyle style)
     windowHandle()->setFlags(flags);
 }
 
+QPoint TForm::framePosition() const
+{
+    return m_requestedFramePosition.value_or(pos());
+}
+
 void TForm::SetLeft(int left)
 {
     if (left != Left())
-        move(left, Top());
+        moveFrameTo(QPoint(left, Top()));
 }
 
 void TForm::SetTop(int top)
 {
     if (top != Top())
-        move(Left(), top);
+        moveFrameTo(QPoint(Left(), top));
+}
+
+void TForm::moveFrameTo(QPoint topLeft)
+{
+    QWindow *window = windowHandle();
+    if (!isVisible() || !window || !window->handle()) {
+        // Not on screen yet: the position is taken as the frame's when the
+        // window is first shown.
+        move(topLeft);
+        return;
+    }
+    // QWidget::move() converts a frame position to a client position with
+    // the frame size known at that moment, which some window managers report
+    // only after they have activated the window (kwin): the window would land
+    // a title bar's height off. Asking for the frame's position lets the
+    // window manager place the frame itself, whether or not it is known here.
+    window->setFramePosition(topLeft);
+    m_requestedFramePosition = topLeft;
 }
 
 QMargins TForm::frameMargins() const
 {
-    QWindow *window = windowHandle();
-    if (!window || !isVisible())
-        return {};
-    // The window manager reports its frame some time after it decorates the
-    // window; until then the frame would read as zero, so wait for it.
-    const QDeadlineTimer deadline(1000);
-    while (window->frameMargins().isNull() && !deadline.hasExpired()
-           && QGuiApplication::platformName() == QLatin1String("xcb"))
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-    return window->frameMargins();
+    // Read from the window system at once (on X11 from _NET_FRAME_EXTENTS,
+    // or from the frame window the window manager put around the window).
+    // Where the window manager reports no frame, the outer size is the
+    // client size: there is nothing to wait for.
+    const QWindow *window = windowHandle();
+    return window && isVisible() ? window->frameMargins() : QMargins();
 }
 
 int TForm::Height() const
@@ -89,24 +107,87 @@ bool TForm::CloseQuery()
     return canClose;
 }
 
+void TForm::answerLogOffQuery(QSessionManager &manager)
+{
+    bool canClose = true;
+    const std::exception_ptr error = Attempt([&] {
+        if (OnCloseQuery)
+            OnCloseQuery(this, canClose);
+    });
+    if (!error && canClose)
+        return; // the session may end
+    // The session protocol: nothing may be shown before the session manager
+    // has granted interaction, and it may refuse (interaction style None).
+    if (error && manager.allowsErrorInteraction())
+        ReportError(error);
+    manager.cancel();
+}
+
+void TForm::runActivationOnce()
+{
+    if (m_onActivateRan || !OnActivate)
+        return;
+    m_onActivateRan = true;
+    Dispatch([this] { OnActivate(this); });
+}
+
 bool TForm::event(QEvent *event)
 {
-    // The program has one window: it becomes the active form once, when the
-    // keyboard focus first enters it. Switching programs, restoring from the
-    // taskbar or closing a message box later does not count again.
-    if (event->type() == QEvent::WindowActivate && !m_activatedOnce) {
-        m_activatedOnce = true;
-        const bool result = QWidget::event(event);
-        if (!focusWidget())
-            focusNextChild();
-        if (OnActivate)
-            Dispatch([this] { OnActivate(this); });
-        return result;
+    switch (event->type()) {
+    case QEvent::Show:
+        // Watch the native window for its first expose: the moment the
+        // window is really on the screen.
+        if (!m_onActivateRan && !m_watchingExpose && windowHandle()) {
+            windowHandle()->installEventFilter(this);
+            m_watchingExpose = true;
+        }
+        break;
+    case QEvent::Move:
+        // The window system has reported where the window is now.
+        m_requestedFramePosition.reset();
+        break;
+    case QEvent::WindowActivate:
+        // The program has one window: it becomes the active form once, when
+        // the keyboard focus first enters it. Switching programs, restoring
+        // from the taskbar or closing a message box later does not count again.
+        if (!m_activatedOnce) {
+            m_activatedOnce = true;
+            const bool result = QWidget::event(event);
+            if (!focusWidget())
+                focusNextChild();
+            runActivationOnce();
+            return result;
+        }
+        break;
+    default:
+        break;
     }
     return QWidget::event(event);
 }
 
+bool TForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Quit && watched == qApp) {
+        // Only the session manager's Die asks this program to quit while its
+        // window is open. The session ends whatever the program answers, so
+        // the window closes without asking again (the log-off query before
+        // it has already tried to save).
+        m_sessionEnding = true;
+    } else if (event->type() == QEvent::Expose && watched == windowHandle()
+               && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        m_watchingExpose = false;
+        // Window managers that prevent focus stealing (mutter, metacity) may
+        // never activate a window started while another program is active;
+        // its position is then restored once it is on the screen, right
+        // after this expose. An activation that comes later only gives the
+        // focus; one that came first has run the handler already.
+        QTimer::singleShot(0, this, &TForm::runActivationOnce);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TForm::closeEvent(QCloseEvent *event)
 {
-    event->setAccepted(CloseQuery());
+    event->setAccepted(m_sessionEnding || CloseQuery());
 }

@@ -5,6 +5,9 @@
 #include "Classes.h"
 
 #include <QWidget>
+#include <optional>
+
+class QSessionManager;
 
 enum TFormStyle { fsNormal, fsStayOnTop };
 
@@ -19,6 +22,8 @@ public:
     // A general-purpose integer the window's handlers may use.
     int Tag = 0;
 
+    // Runs once per run: at the first activation, or when the window is
+    // first shown if the window manager withholds the activation.
     TNotifyEvent OnActivate;
     TCloseQueryEvent OnCloseQuery;
 
@@ -26,8 +31,8 @@ public:
     void SetFormStyle(TFormStyle style);
 
     // Position of the outer frame, title bar included.
-    int Left() const { return pos().x(); }
-    int Top() const { return pos().y(); }
+    int Left() const { return framePosition().x(); }
+    int Top() const { return framePosition().y(); }
     void SetLeft(int left);
     void SetTop(int top);
 
@@ -43,11 +48,22 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QPoint framePosition() const;
+    void moveFrameTo(QPoint topLeft);
     QMargins frameMargins() const;
+    void runActivationOnce();
+    void answerLogOffQuery(QSessionManager &manager);
 
     TFormStyle m_formStyle = fsNormal;
-    bool m_activatedOnce = false;
+    bool m_activatedOnce = false;  // the first activation has given the focus
+    bool m_onActivateRan = false;  // OnActivate has run
+    bool m_watchingExpose = false; // filtering the native window's expose events
+    bool m_sessionEnding = false;  // the session manager has told the program to end
+    // Where the frame was last asked to go, until the window system reports
+    // the move: the request and its answer are asynchronous.
+    std::optional<QPoint> m_requestedFramePosition;
 };

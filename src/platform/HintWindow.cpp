@@ -1,17 +1,18 @@
 #include "HintWindow.h"
 
 #include <QApplication>
-#include <QCursor>
+#include <QPointer>
 #include <QScreen>
 #include <QTimerEvent>
 #include <QToolTip>
 
 namespace {
-THintWindow *hintWindow = nullptr;
-}
+// Deleted with the window it belongs to, which resets this pointer.
+QPointer<THintWindow> hintWindow;
+} // namespace
 
-THintWindow::THintWindow()
-    : QLabel(nullptr, Qt::ToolTip | Qt::BypassGraphicsProxyWidget)
+THintWindow::THintWindow(QWidget *owner)
+    : QLabel(owner, Qt::ToolTip | Qt::BypassGraphicsProxyWidget)
 {
     setForegroundRole(QPalette::ToolTipText);
     setBackgroundRole(QPalette::ToolTipBase);
@@ -21,24 +22,35 @@ THintWindow::THintWindow()
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-THintWindow *THintWindow::Instance()
+QPoint THintWindow::placement(const QRect &screen, const QPoint &cursorPos, const QSize &hintSize)
 {
-    return hintWindow;
+    QPoint at = cursorPos + QPoint(0, CursorHeight);
+    if (at.y() + hintSize.height() > screen.bottom() + 1)
+        at.setY(cursorPos.y() - GapAbove - hintSize.height());
+    at.setX(std::clamp(at.x(), screen.left(),
+                       std::max(screen.left(), screen.right() + 1 - hintSize.width())));
+    at.setY(std::clamp(at.y(), screen.top(),
+                       std::max(screen.top(), screen.bottom() + 1 - hintSize.height())));
+    return at;
 }
 
 void THintWindow::ShowHint(const QString &text, const QPoint &cursorPos)
 {
-    if (!hintWindow) {
-        hintWindow = new THintWindow;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
-            delete hintWindow;
-            hintWindow = nullptr;
-        });
-    }
+    // Like the platform's own tooltips, the hint belongs to a window of the
+    // program: it goes when that window goes.
+    QWidget *owner = QApplication::activeWindow();
+    if (!owner)
+        return;
+    if (hintWindow && hintWindow->parentWidget() != owner)
+        delete hintWindow;
+    if (!hintWindow)
+        hintWindow = new THintWindow(owner);
     hintWindow->setText(text);
     hintWindow->adjustSize();
-    // Just below the pointer: the default arrow cursor is about 20 px high.
-    hintWindow->move(cursorPos + QPoint(0, 20));
+    const QScreen *screen = QGuiApplication::screenAt(cursorPos);
+    if (!screen)
+        screen = owner->screen();
+    hintWindow->move(placement(screen->geometry(), cursorPos, hintWindow->size()));
     hintWindow->show();
     // Precise: a coarse timer may end the hint up to 5% early.
     hintWindow->m_expiry.start(DisplayTimeMs, Qt::PreciseTimer, hintWindow);
