@@ -1,9 +1,6 @@
 // startup-probe: starts a program on the current X display and watches it
 // from outside, as the X server sees it, without any help from the program.
 //
-//   startup-probe wait-wm [--timeout S]
-//       Waits until a window manager manages the screen (_NET_SUPPORTING_WM_CHECK).
-//
 //   startup-probe run [--expect-move] [--idle S] [--timeout S] -- PROGRAM [ARGS...]
 //       Prints one line of key=value figures:
 //         map_ms      process start until its top-level window is mapped
@@ -22,6 +19,10 @@
 //         x, y        where its outer frame finally stood
 //
 // The program is ended with SIGTERM, so it saves nothing on the way out.
+// Plain xcb, no Qt: window properties are read through the tests' shared
+// xcb helpers (tests/x11/XcbProperty.h), not their Qt-based WindowReader.
+
+#include "XcbProperty.h"
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -31,11 +32,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <optional>
 #include <poll.h>
 #include <sstream>
@@ -60,31 +59,7 @@ double msSince(Clock::time_point start, Clock::time_point end = Clock::now())
     std::exit(2);
 }
 
-template<class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template<class T>
-Reply<T> own(T *reply)
-{
-    return Reply<T>(reply, &std::free);
-}
-
-xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
-{
-    auto reply = own(xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-std::optional<uint32_t> cardinalProperty(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property,
-                                         xcb_atom_t type)
-{
-    auto reply = own(
-            xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 1), nullptr));
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
-        return std::nullopt;
-    return *static_cast<uint32_t *>(xcb_get_property_value(reply.get()));
-}
+using x11test::xcb::own;
 
 // Waits for the next event until the deadline; nullptr when it passed.
 xcb_generic_event_t *nextEvent(xcb_connection_t *c, Clock::time_point deadline)
@@ -205,30 +180,6 @@ struct Options
     std::vector<char *> program;
 };
 
-int waitForWindowManager(double timeoutSeconds)
-{
-    const auto deadline = Clock::now() + std::chrono::milliseconds(long(timeoutSeconds * 1000));
-    for (;;) {
-        // A fresh connection each time: the server itself may still be starting.
-        if (xcb_connection_t *c = xcb_connect(nullptr, nullptr); !xcb_connection_has_error(c)) {
-            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-            const xcb_atom_t check = internAtom(c, "_NET_SUPPORTING_WM_CHECK");
-            const bool managed = cardinalProperty(c, root, check, XCB_ATOM_WINDOW).has_value();
-            xcb_disconnect(c);
-            if (managed)
-                return 0;
-        } else {
-            xcb_disconnect(c);
-        }
-        if (Clock::now() >= deadline) {
-            std::fprintf(stderr, "startup-probe: no window manager after %.0f s\n", timeoutSeconds);
-            return 1;
-        }
-        // Polling a property has no event to wait for before the server is up.
-        usleep(20 * 1000);
-    }
-}
-
 int run(const Options &options)
 {
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
@@ -241,7 +192,7 @@ int run(const Options &options)
         fail("the X server has no DAMAGE extension");
     const xcb_query_extension_reply_t *damageExt = xcb_get_extension_data(c, &xcb_damage_id);
     const uint8_t damageNotify = damageExt->first_event + XCB_DAMAGE_NOTIFY;
-    const xcb_atom_t wmPid = internAtom(c, "_NET_WM_PID");
+    const xcb_atom_t wmPid = x11test::xcb::internAtom(c, "_NET_WM_PID");
 
     // Watch the root for new top-level windows before the program exists.
     const uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -293,7 +244,8 @@ int run(const Options &options)
         } else if (type == XCB_MAP_NOTIFY) {
             auto *e = reinterpret_cast<xcb_map_notify_event_t *>(event);
             if (target == XCB_WINDOW_NONE && e->event == e->window && watched.count(e->window)
-                && cardinalProperty(c, e->window, wmPid, XCB_ATOM_CARDINAL) == uint32_t(pid)) {
+                && x11test::xcb::cardinals(c, e->window, wmPid, XCB_ATOM_CARDINAL)
+                        == std::vector<uint32_t>{uint32_t(pid)}) {
                 target = e->window;
                 mapMs = msSince(start);
                 checkMoved();
@@ -402,8 +354,7 @@ int run(const Options &options)
 [[noreturn]] void usage()
 {
     std::fprintf(stderr,
-                 "usage: startup-probe wait-wm [--timeout S]\n"
-                 "       startup-probe run [--expect-move] [--idle S] [--timeout S] -- PROGRAM "
+                 "usage: startup-probe run [--expect-move] [--idle S] [--timeout S] -- PROGRAM "
                  "[ARGS...]\n");
     std::exit(2);
 }
@@ -432,8 +383,6 @@ int main(int argc, char *argv[])
         else
             usage();
     }
-    if (command == "wait-wm")
-        return waitForWindowManager(options.timeoutSeconds);
     if (command != "run" || i >= argc)
         usage();
     options.program.assign(argv + i, argv + argc);

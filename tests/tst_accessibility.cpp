@@ -45,7 +45,7 @@ std::shared_ptr<int> countRuns(TNotifyEvent &onClick)
 
 } // namespace
 
-class AccessibilityTest : public QObject
+class tst_Accessibility : public QObject
 {
     Q_OBJECT
 private slots:
@@ -58,12 +58,12 @@ private slots:
     void picturePressAction();
 };
 
-void AccessibilityTest::initTestCase()
+void tst_Accessibility::initTestCase()
 {
     InstallAccessibility();
 }
 
-void AccessibilityTest::everyControl_data()
+void tst_Accessibility::everyControl_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QAccessible::Role>("role");
@@ -102,7 +102,7 @@ void AccessibilityTest::everyControl_data()
                                      << QString::fromUtf8(cards[n - 1]) << true << cardActions;
 }
 
-void AccessibilityTest::everyControl()
+void tst_Accessibility::everyControl()
 {
     QFETCH(QString, control);
     QFETCH(QAccessible::Role, role);
@@ -126,7 +126,7 @@ void AccessibilityTest::everyControl()
     QVERIFY(up);
 }
 
-void AccessibilityTest::playedCardsAndReset()
+void tst_Accessibility::playedCardsAndReset()
 {
     auto form = activeForm();
     // The queen of diamonds is played from the keyboard: it keeps the focus.
@@ -171,7 +171,7 @@ void AccessibilityTest::playedCardsAndReset()
     }
 }
 
-void AccessibilityTest::cardPressAction()
+void tst_Accessibility::cardPressAction()
 {
     auto form = activeForm();
     TButton *jack = card(*form, 20); // jack of clubs
@@ -195,7 +195,7 @@ void AccessibilityTest::cardPressAction()
     QCOMPARE(*runs, 1);
 }
 
-void AccessibilityTest::picturePressAction_data()
+void tst_Accessibility::picturePressAction_data()
 {
     QTest::addColumn<int>("row");
     QTest::newRow("hearts: collapse") << 1;
@@ -204,7 +204,7 @@ void AccessibilityTest::picturePressAction_data()
     QTest::newRow("spades: exit") << 4;
 }
 
-void AccessibilityTest::picturePressAction()
+void tst_Accessibility::picturePressAction()
 {
     QFETCH(int, row);
     auto form = activeForm();
@@ -227,5 +227,5 @@ void AccessibilityTest::picturePressAction()
     QCOMPARE(form->isVisible(), row != 4);
 }
 
-QTEST_MAIN(AccessibilityTest)
+QTEST_MAIN(tst_Accessibility)
 #include "tst_accessibility.moc"

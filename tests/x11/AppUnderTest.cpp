@@ -9,20 +9,29 @@
 
 namespace x11test {
 
-AppUnderTest::AppUnderTest(const QString &executable)
+AppUnderTest::AppUnderTest(const QString &command, InPlace)
+    : m_executable(command)
 {
     const X11Session *session = X11Session::current();
     m_environment = session ? session->environment() : QProcessEnvironment::systemEnvironment();
     m_display = session ? session->display() : qEnvironmentVariable("DISPLAY");
     m_environment.insert(QStringLiteral("DISPLAY"), m_display);
     m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (!m_root.isValid() || !QDir().mkpath(workingDirectory()))
+        m_error = QStringLiteral("cannot create the program's working directory");
+}
+
+AppUnderTest::AppUnderTest(const QString &executable)
+    : AppUnderTest(QString(), InPlace())
+{
+    if (!m_error.isEmpty())
+        return;
     m_appDir = m_root.filePath(QStringLiteral("app"));
     // TARNVEL_X11_EXE runs the tests against another build (an older one,
     // to compare).
     const QString source = qEnvironmentVariable("TARNVEL_X11_EXE", executable);
     m_executable = QDir(m_appDir).filePath(QFileInfo(executable).fileName());
-    if (!m_root.isValid() || !QDir().mkpath(m_appDir)
-        || !QDir().mkpath(m_root.filePath(QStringLiteral("cwd"))))
+    if (!QDir().mkpath(m_appDir))
         m_error = QStringLiteral("cannot create the program's folder");
     else if (!QFile::copy(source, m_executable))
         m_error = QStringLiteral("cannot copy %1").arg(source);
@@ -36,6 +45,11 @@ AppUnderTest::~AppUnderTest()
 QString AppUnderTest::filePath(const QString &name) const
 {
     return QDir(m_appDir).filePath(name);
+}
+
+QString AppUnderTest::workingDirectory() const
+{
+    return m_root.filePath(QStringLiteral("cwd"));
 }
 
 WindowReader &AppUnderTest::reader() const
@@ -53,7 +67,7 @@ bool AppUnderTest::launch()
     // Run from another folder, so that the settings file must be found next
     // to the executable, not in the working directory.
     if (!m_process.start(m_executable, {}, m_environment, ChildProcess::Output::Inherit, {},
-                         m_root.filePath(QStringLiteral("cwd")))) {
+                         workingDirectory())) {
         m_error = QStringLiteral("cannot start %1: %2").arg(m_executable, m_process.errorString());
         return false;
     }

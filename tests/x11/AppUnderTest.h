@@ -15,20 +15,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <memory>
 #include <optional>
 
 namespace x11test {
-
-// Kept for tests outside tests/x11 that still call it: new code waits with
-// QTest::qWaitFor, which this forwards to.
-template<class Condition>
-[[nodiscard]] bool waitUntil(Condition cond, int timeoutMs = 5000)
-{
-    return QTest::qWaitFor(cond, timeoutMs);
-}
 
 class AppUnderTest
 {
@@ -36,13 +27,21 @@ public:
     // The executable is copied into a fresh folder of its own, so each run
     // has its own settings file next to it.
     explicit AppUnderTest(const QString &executable);
+    // Runs command where it is, nothing copied (an installed program): a
+    // name without a slash is looked up in the PATH of environment().
+    struct InPlace
+    { };
+    AppUnderTest(const QString &command, InPlace);
     ~AppUnderTest(); // kills the program if it still runs
 
     AppUnderTest(const AppUnderTest &) = delete;
     AppUnderTest &operator=(const AppUnderTest &) = delete;
 
-    QString folder() const { return m_appDir; }  // holds the executable copy
+    QString folder() const { return m_appDir; }  // holds the executable copy; empty InPlace
     QString filePath(const QString &name) const; // a file in folder()
+    // The program's working directory: a fresh folder of its own, away from
+    // the executable.
+    QString workingDirectory() const;
 
     // The environment the next start() gives the program: the session's (as
     // this process had it when the object was made), with QT_QPA_PLATFORM=xcb.

@@ -1,11 +1,12 @@
 #include "WindowReader.h"
 
+#include "XcbProperty.h"
+
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include <poll.h>
 
@@ -15,14 +16,7 @@ namespace {
 // WM_SIZE_HINTS flags (ICCCM 4.1.2.3).
 constexpr uint32_t PMinSize = 1 << 4, PMaxSize = 1 << 5;
 
-template<class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template<class T>
-Reply<T> own(T *reply)
-{
-    return Reply<T>(reply, &std::free);
-}
+using xcb::own;
 
 } // namespace
 
@@ -54,9 +48,7 @@ xcb_atom_t WindowReader::atom(const char *name)
     const auto known = m_atoms.find(QByteArray(name));
     if (known != m_atoms.end())
         return known->second;
-    auto reply = own(xcb_intern_atom_reply(
-            m_c, xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name), nullptr));
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_NONE);
+    const xcb_atom_t result = xcb::internAtom(m_c, name);
     if (result != XCB_NONE)
         m_atoms.emplace(QByteArray(name), result);
     return result;
@@ -74,20 +66,13 @@ QString WindowReader::atomName(xcb_atom_t atom)
 QByteArray WindowReader::property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
                                   int format)
 {
-    auto reply = own(xcb_get_property_reply(
-            m_c, xcb_get_property(m_c, 0, window, property, type, 0, 4096), nullptr));
-    if (!reply || reply->type == XCB_NONE || (format != 0 && reply->format != format))
-        return {};
-    return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
-                      xcb_get_property_value_length(reply.get()));
+    return QByteArray::fromStdString(xcb::propertyBytes(m_c, window, property, type, format));
 }
 
 QList<uint32_t> WindowReader::cardinals(xcb_window_t window, const char *name, xcb_atom_t type)
 {
-    const QByteArray bytes = property(window, atom(name), type, 32);
-    QList<uint32_t> values(bytes.size() / 4);
-    std::memcpy(values.data(), bytes.constData(), std::size_t(values.size()) * 4);
-    return values;
+    const std::vector<uint32_t> values = xcb::cardinals(m_c, window, atom(name), type);
+    return QList<uint32_t>(values.begin(), values.end());
 }
 
 QStringList WindowReader::atomNames(xcb_window_t window, const char *name)

@@ -113,7 +113,7 @@ QString u(const char *text)
 
 } // namespace
 
-class TestX11Accessibility : public QObject
+class tst_X11Accessibility : public QObject
 {
     Q_OBJECT
 
@@ -126,7 +126,7 @@ public:
     static constexpr bool NeedsSessionBus = true;
 };
 
-void TestX11Accessibility::initTestCase()
+void tst_X11Accessibility::initTestCase()
 {
     // The session's private bus, on which the program and the AT-SPI client
     // meet; the AT-SPI bus launcher and registry it starts on demand end
@@ -138,7 +138,7 @@ void TestX11Accessibility::initTestCase()
     qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
 }
 
-void TestX11Accessibility::treeNamesEveryControl()
+void tst_X11Accessibility::treeNamesEveryControl()
 {
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY2(app.start(), qPrintable(app.errorString()));
@@ -176,7 +176,7 @@ void TestX11Accessibility::treeNamesEveryControl()
     QCOMPARE(ace[QLatin1String("description")].toString(), QString());
 }
 
-void TestX11Accessibility::cardAndResetPressedThroughActions()
+void tst_X11Accessibility::cardAndResetPressedThroughActions()
 {
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY2(app.start(), qPrintable(app.errorString()));
@@ -211,5 +211,5 @@ void TestX11Accessibility::cardAndResetPressedThroughActions()
     QVERIFY(app.isRunning());
 }
 
-TARNVEL_X11_TEST_MAIN(TestX11Accessibility)
+TARNVEL_X11_TEST_MAIN(tst_X11Accessibility)
 #include "tst_x11_accessibility.moc"

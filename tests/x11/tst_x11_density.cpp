@@ -45,7 +45,7 @@ int differingPixels(const QImage &screen, QPoint origin, const QImage &bitmap, Q
 
 } // namespace
 
-class TestX11Density : public QObject
+class tst_X11Density : public QObject
 {
     Q_OBJECT
 
@@ -54,7 +54,7 @@ private slots:
     void picturesForTheDensity();
 };
 
-void TestX11Density::picturesForTheDensity_data()
+void tst_X11Density::picturesForTheDensity_data()
 {
     QTest::addColumn<int>("scale");
     QTest::addColumn<QString>("own");   // file name suffix of the bitmap shown
@@ -63,7 +63,7 @@ void TestX11Density::picturesForTheDensity_data()
     QTest::newRow("2x") << 2 << QStringLiteral("@2x") << QString();
 }
 
-void TestX11Density::picturesForTheDensity()
+void tst_X11Density::picturesForTheDensity()
 {
     QFETCH(int, scale);
     QFETCH(QString, own);
@@ -93,5 +93,5 @@ void TestX11Density::picturesForTheDensity()
     }
 }
 
-TARNVEL_X11_TEST_MAIN(TestX11Density)
+TARNVEL_X11_TEST_MAIN(tst_X11Density)
 #include "tst_x11_density.moc"
