@@ -52,7 +52,9 @@ inline std::vector<uint32_t> cardinals(xcb_connection_t *c, xcb_window_t window,
 {
     const std::string bytes = propertyBytes(c, window, property, type, 32);
     std::vector<uint32_t> values(bytes.size() / 4);
-    std::memcpy(values.data(), bytes.data(), values.size() * 4);
+    // An empty vector's data() may be null, which memcpy must not be given.
+    if (!values.empty())
+        std::memcpy(values.data(), bytes.data(), values.size() * 4);
     return values;
 }
 
