@@ -10,7 +10,7 @@ packages=(
   libfontconfig-dev                     # the font configuration is read early (FontPreload)
   fonts-dejavu-core                     # a plain sans font for the captions
   xvfb xauth openbox                    # a real X server and window manager for tests
-  xdotool x11-utils                     # drive and observe the window (xprop, xwininfo)
+  xdotool x11-utils                     # drive the window; xprop and xwininfo to look at it by hand
   libxcb-damage0-dev                    # the start-up benchmark watches the first paint
   dbus-daemon at-spi2-core              # a private session bus (tests, bench) and the AT-SPI registry for
   python3-gi gir1.2-atspi-2.0           #   the screen-reader test and its AT-SPI client
