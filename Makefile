@@ -28,9 +28,11 @@ BENCH_BUILD ?= build-bench
 SOAK_ACTIONS ?= 5000
 PREFIX ?= $(HOME)/.local
 CTEST_ARGS ?=
-# The desktop matrix runs two test programs at a time: each starts its own
-# X server and window manager, and more at once only queue for the CPUs.
-DESKTOP_JOBS ?= 2
+# The desktop matrix runs one test program at a time: each starts its own
+# X server and a compositing window manager, and two such desktops side by
+# side on two CPUs made mutter and metacity late enough to fail a test now
+# and then.
+DESKTOP_JOBS ?= 1
 
 # Opt-in package lists of the installer (scripts/install-deps.sh).
 DEPS_ENV := WITH_STRESS=$(if $(filter 1,$(STRESS)),1,0)

@@ -120,7 +120,9 @@ void tst_X11Commands::alwaysOnTopSwitchKeepsEverything()
 {
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY2(startAt(app, QPoint(100, 100)), qPrintable(app.errorString()));
-    QVERIFY(onTop(app));
+    // The window manager publishes the state it gives the window in its own
+    // time (mutter: at times after it has placed the window).
+    QVERIFY(QTest::qWaitFor([&] { return onTop(app); }));
     QVERIFY(markAndWait(app, 0, 1));
 
     // Moved by the user first: the switch must not put it back.
@@ -158,9 +160,11 @@ void tst_X11Commands::otherWindowsCoverItOnlyWhenSwitchedOff()
     QVERIFY(above());
 
     // Where the window manager keeps the click that activates a window to
-    // itself, the user clicks once to activate it, then on the picture.
+    // itself, the window is activated first, as from the taskbar, then the
+    // user clicks the picture. (A click on the window to activate it was
+    // not always taken by mutter while two desktops ran side by side.)
     if (!desktopRules().passesActivatingClick) {
-        QVERIFY(app.click(Background));
+        QVERIFY(app.activate());
         QVERIFY(QTest::qWaitFor([&] { return app.reader().activeWindow() == app.window(); }));
     }
     QVERIFY(app.click(Clubs));

@@ -517,10 +517,10 @@ void tst_X11Soak::randomInputKeepsTheWindowInStepWithTheModel()
     QVERIFY2(app.isRunning(), "the program ended during the soak");
     report(run.figures(), actions, run.measuredSeconds());
 
-    const Figures &f = run.figures();
 #if defined(__SANITIZE_ADDRESS__)
     qInfo("soak: AddressSanitizer build: freed memory is held in quarantine, growth not judged");
 #else
+    const Figures &f = run.figures();
     QVERIFY2(f.rssEnd - f.rssStart <= AllowedGrowthKiB,
              qPrintable(QStringLiteral("resident memory grew by %1 KiB (seed %2)")
                                 .arg(f.rssEnd - f.rssStart)
