@@ -9,9 +9,8 @@
 
 class TForm1 : public TForm
 {
-    Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    TForm1();
 
     TPanel *Panel1;
     TBevel *Bevel1;

@@ -1,18 +1,39 @@
 #pragma once
-// Shared by the offscreen tests of the main window.
+// Shared by the offscreen tests of the main window: its controls through the
+// platform API (what the window does) and through the Qt backend (widgets to
+// click, focus and look at).
+#include "QtControl.h"
 #include "Unit1.h"
 
 #include <QtTest>
 #include <memory>
 
-inline TButton *card(const TForm1 &form, int number)
+// The form's top-level widget.
+inline QWidget *formWidget(const TForm &form)
 {
-    return form.findChild<TButton *>(QStringLiteral("Button%1").arg(number));
+    return qt::widgetOf(form);
 }
 
-inline TImage *picture(const TForm1 &form, int row)
+// A control of the form by its name ("Button11"), or null.
+template<class T = TControl>
+T *findControl(const TForm &form, const QString &name)
 {
-    return form.findChild<TImage *>(QStringLiteral("Image%1").arg(row));
+    return qt::controlOf<T>(formWidget(form)->findChild<QWidget *>(name));
+}
+
+inline TButton *card(const TForm1 &form, int number)
+{
+    return findControl<TButton>(form, QStringLiteral("Button%1").arg(number));
+}
+
+inline QWidget *cardWidget(const TForm1 &form, int number)
+{
+    return qt::widgetOf(*card(form, number));
+}
+
+inline QWidget *picture(const TForm1 &form, int row)
+{
+    return formWidget(form)->findChild<QWidget *>(QStringLiteral("Image%1").arg(row));
 }
 
 // Card numbers still in play, in order.
@@ -20,7 +41,7 @@ inline QList<int> cardsInPlay(const TForm1 &form)
 {
     QList<int> numbers;
     for (int n = 1; n <= 32; ++n)
-        if (card(form, n)->isEnabled())
+        if (card(form, n)->Enabled())
             numbers << n;
     return numbers;
 }
@@ -39,16 +60,16 @@ inline QList<int> allCards()
 inline std::unique_ptr<TForm1> activeForm()
 {
     auto form = std::make_unique<TForm1>();
-    form->show();
-    if (!QTest::qWaitForWindowActive(form.get()))
+    form->Show();
+    if (!QTest::qWaitForWindowActive(formWidget(*form)))
         QTest::qFail("the main window did not become active", __FILE__, __LINE__);
     return form;
 }
 
 // Types a key into the window the way the window system delivers it: to
 // whatever holds the keyboard focus.
-inline void typeKey(const TForm1 &form, Qt::Key key,
+inline void typeKey(const TForm &form, Qt::Key key,
                     Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QTest::keyClick(form.windowHandle(), key, modifiers);
+    QTest::keyClick(formWidget(form)->windowHandle(), key, modifiers);
 }

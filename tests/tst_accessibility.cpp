@@ -3,7 +3,7 @@
 // is reset, and the press actions of the cards and pictures. (The events
 // that tell them about changes need a platform bridge: tst_x11_accessibility.)
 #include "FormFixture.h"
-#include "platform/Accessibility.h"
+#include "Accessibility.h"
 
 #include <QAccessible>
 
@@ -11,14 +11,14 @@ namespace {
 
 QAccessibleInterface *accessible(const TForm1 &form, const QString &objectName)
 {
-    QObject *object = objectName == form.objectName() ? const_cast<TForm1 *>(&form)
-                                                      : form.findChild<QObject *>(objectName);
+    QWidget *top = formWidget(form);
+    QObject *object = objectName == top->objectName() ? top : top->findChild<QObject *>(objectName);
     return object ? QAccessible::queryAccessibleInterface(object) : nullptr;
 }
 
-QAccessibleInterface *accessible(TButton *card)
+QAccessibleInterface *accessible(TControl *control)
 {
-    return QAccessible::queryAccessibleInterface(card);
+    return QAccessible::queryAccessibleInterface(qt::widgetOf(*control));
 }
 
 QStringList actionsOf(QAccessibleInterface *iface)
@@ -60,7 +60,7 @@ private slots:
 
 void tst_Accessibility::initTestCase()
 {
-    InstallAccessibility();
+    qt::installAccessibility();
 }
 
 void tst_Accessibility::everyControl_data()
@@ -121,7 +121,7 @@ void tst_Accessibility::everyControl()
     QCOMPARE(actionsOf(iface), actions);
     // Reached from the window down, as a screen reader walks the tree.
     QAccessibleInterface *up = iface;
-    while (up && up->object() != form.get())
+    while (up && up->object() != formWidget(*form))
         up = up->parent();
     QVERIFY(up);
 }
@@ -130,7 +130,7 @@ void tst_Accessibility::playedCardsAndReset()
 {
     auto form = activeForm();
     // The queen of diamonds is played from the keyboard: it keeps the focus.
-    card(*form, 11)->setFocus();
+    cardWidget(*form, 11)->setFocus();
     typeKey(*form, Qt::Key_Space);
     QCOMPARE(cardsInPlay(*form).contains(11), false);
 
@@ -146,7 +146,7 @@ void tst_Accessibility::playedCardsAndReset()
 
     // A second diamond: both played diamonds now count six; the cards in
     // play are not described.
-    QTest::mouseClick(card(*form, 16), Qt::LeftButton);
+    QTest::mouseClick(cardWidget(*form, 16), Qt::LeftButton);
     const QString sixLeft = QString::fromUtf8("сыграна; в масти осталось: 6");
     QCOMPARE(queen->text(QAccessible::Description), sixLeft);
     QCOMPARE(accessible(card(*form, 16))->text(QAccessible::Description), sixLeft);
@@ -155,7 +155,7 @@ void tst_Accessibility::playedCardsAndReset()
 
     // The last heart: "0 left" is said as well.
     for (int n = 1; n <= 8; ++n)
-        card(*form, n)->setEnabled(false);
+        card(*form, n)->SetEnabled(false);
     QCOMPARE(accessible(card(*form, 8))->text(QAccessible::Description),
              QString::fromUtf8("сыграна; в масти осталось: 0"));
 
@@ -181,12 +181,12 @@ void tst_Accessibility::cardPressAction()
     press(accessible(jack));
     press(accessible(jack));
     QTRY_COMPARE(*runs, 1);
-    QCOMPARE(jack->isEnabled(), false);
+    QCOMPARE(jack->Enabled(), false);
     QList<int> expected = allCards();
     expected.removeOne(20);
     QCOMPARE(cardsInPlay(*form), expected);
     // The press did not move the focus.
-    QCOMPARE(QApplication::focusWidget(), card(*form, 1));
+    QCOMPARE(QApplication::focusWidget(), cardWidget(*form, 1));
 
     // A played card has no action, and pressing it anyway does nothing.
     QCOMPARE(actionsOf(accessible(jack)), QStringList());
@@ -208,11 +208,11 @@ void tst_Accessibility::picturePressAction()
 {
     QFETCH(int, row);
     auto form = activeForm();
-    card(*form, 5)->setEnabled(false);
-    TImage *image = picture(*form, row);
+    card(*form, 5)->SetEnabled(false);
+    TImage *image = findControl<TImage>(*form, QStringLiteral("Image%1").arg(row));
     const std::shared_ptr<int> runs = countRuns(image->OnClick);
 
-    press(accessible(*form, image->objectName()));
+    press(accessible(image));
     // Run from the event loop, not inside the assistive technology's call.
     QCOMPARE(*runs, 0);
     QTRY_COMPARE(*runs, 1);
@@ -224,7 +224,7 @@ void tst_Accessibility::picturePressAction()
     QCOMPARE(form->Tag != 0, row == 1);
     QCOMPARE(cardsInPlay(*form).size(), row == 2 ? 32 : 31);
     QCOMPARE(form->FormStyle(), row == 3 ? fsNormal : fsStayOnTop);
-    QCOMPARE(form->isVisible(), row != 4);
+    QCOMPARE(formWidget(*form)->isVisible(), row != 4);
 }
 
 QTEST_MAIN(tst_Accessibility)

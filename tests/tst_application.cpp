@@ -1,6 +1,8 @@
 // The application object: the program title taken from the executable's
 // file name (it titles the error box and names the program to the desktop),
 // the window system plugin it asks Qt for, and the forms it owns.
+#include "PlatformChoice.h"
+#include "QtControl.h"
 #include "platform/Application.h"
 
 #include <QPointer>
@@ -40,7 +42,7 @@ void tst_Application::titleFromExecutable()
 {
     QFETCH(QString, path);
     QFETCH(QString, title);
-    QCOMPARE(TApplication::titleFromExecutable(path), title);
+    QCOMPARE(QString::fromStdString(TitleFromExecutable(path.toStdString())), title);
 }
 
 void tst_Application::platformChoice_data()
@@ -60,11 +62,11 @@ void tst_Application::platformChoice()
     QFETCH(QByteArray, userChoice);
     QFETCH(QByteArray, display);
     QFETCH(QByteArray, platform);
-    QCOMPARE(TApplication::platformFor(userChoice, display), platform);
+    QCOMPARE(qt::platformFor(userChoice, display), platform);
 }
 
 namespace {
-struct Window : QWidget
+struct Window : TForm
 { };
 } // namespace
 
@@ -79,8 +81,8 @@ void tst_Application::formsAreOwnedAndForgotten()
         TApplication application(1, argv);
         application.CreateForm(main);
         application.CreateForm(second);
-        mainAlive = main;
-        secondAlive = second;
+        mainAlive = qt::widgetOf(*main);
+        secondAlive = qt::widgetOf(*second);
         QVERIFY(main && second && main != second);
     }
     // Both forms went with the application, and their pointers with them.

@@ -22,13 +22,13 @@ private slots:
 void tst_CardBoard::clickMarksOnlyThatCard()
 {
     auto form = activeForm();
-    QTest::mouseClick(card(*form, 11), Qt::LeftButton); // queen of diamonds
+    QTest::mouseClick(cardWidget(*form, 11), Qt::LeftButton); // queen of diamonds
     QList<int> expected = allCards();
     expected.removeOne(11);
     QCOMPARE(cardsInPlay(*form), expected);
 
     // A played card takes no more clicks.
-    QTest::mouseClick(card(*form, 11), Qt::LeftButton);
+    QTest::mouseClick(cardWidget(*form, 11), Qt::LeftButton);
     QCOMPARE(cardsInPlay(*form), expected);
 }
 
@@ -39,7 +39,7 @@ void tst_CardBoard::resetBringsBackEveryCard()
     QCOMPARE(cardsInPlay(*form), allCards());
 
     for (int n = 1; n <= 32; ++n)
-        QTest::mouseClick(card(*form, n), Qt::LeftButton);
+        QTest::mouseClick(cardWidget(*form, n), Qt::LeftButton);
     QCOMPARE(cardsInPlay(*form), QList<int>());
 
     QTest::mouseClick(picture(*form, 2), Qt::LeftButton);
@@ -56,7 +56,7 @@ void tst_CardBoard::markingNeedsAButtonSender()
 void tst_CardBoard::firstActivationFocusesFirstCard()
 {
     auto form = activeForm();
-    QCOMPARE(QApplication::focusWidget(), card(*form, 1));
+    QCOMPARE(QApplication::focusWidget(), cardWidget(*form, 1));
 }
 
 void tst_CardBoard::tabWrapsAndSkipsPlayedCards_data()
@@ -82,11 +82,11 @@ void tst_CardBoard::tabWrapsAndSkipsPlayedCards()
     QFETCH(int, to);
     auto form = activeForm();
     for (int n : played)
-        card(*form, n)->setEnabled(false);
-    card(*form, from)->setFocus();
+        card(*form, n)->SetEnabled(false);
+    cardWidget(*form, from)->setFocus();
     typeKey(*form, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
             backwards ? Qt::ShiftModifier : Qt::NoModifier);
-    QCOMPARE(QApplication::focusWidget(), card(*form, to));
+    QCOMPARE(QApplication::focusWidget(), cardWidget(*form, to));
 }
 
 void tst_CardBoard::arrowsStayInTheRow_data()
@@ -127,11 +127,11 @@ void tst_CardBoard::arrowsStayInTheRow()
     QFETCH(QList<int>, played);
     QFETCH(int, to);
     auto form = activeForm();
-    card(*form, from)->setFocus();
+    cardWidget(*form, from)->setFocus();
     for (int n : played)
-        card(*form, n)->setEnabled(false);
+        card(*form, n)->SetEnabled(false);
     typeKey(*form, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(QApplication::focusWidget(), card(*form, to));
+    QCOMPARE(QApplication::focusWidget(), cardWidget(*form, to));
     QCOMPARE(cardsInPlay(*form).size(), 32 - played.size());
 }
 
@@ -156,22 +156,22 @@ void tst_CardBoard::keysThatPressACard()
     QFETCH(int, modifiers);
     QFETCH(bool, presses);
     auto form = activeForm();
-    card(*form, 20)->setFocus();
+    cardWidget(*form, 20)->setFocus();
     typeKey(*form, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QList<int> expected = allCards();
     if (presses)
         expected.removeOne(20);
     QCOMPARE(cardsInPlay(*form), expected);
-    QVERIFY(form->isVisible());
+    QVERIFY(formWidget(*form)->isVisible());
 }
 
 void tst_CardBoard::markedCardHandsFocusToNoOtherCard()
 {
     auto form = activeForm();
-    card(*form, 5)->setFocus();
+    cardWidget(*form, 5)->setFocus();
     typeKey(*form, Qt::Key_Space);
-    QVERIFY(!card(*form, 5)->isEnabled());
-    QCOMPARE(form->focusWidget(), card(*form, 5));
+    QVERIFY(!card(*form, 5)->Enabled());
+    QCOMPARE(formWidget(*form)->focusWidget(), cardWidget(*form, 5));
 
     // Keys that would press a card now press nothing.
     typeKey(*form, Qt::Key_Space);
@@ -180,15 +180,15 @@ void tst_CardBoard::markedCardHandsFocusToNoOtherCard()
 
     // Tab goes on from the marked card's place, Shift+Tab back from it.
     typeKey(*form, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), card(*form, 6));
+    QCOMPARE(QApplication::focusWidget(), cardWidget(*form, 6));
     typeKey(*form, Qt::Key_Return);
     typeKey(*form, Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), card(*form, 4));
+    QCOMPARE(QApplication::focusWidget(), cardWidget(*form, 4));
 
     // Marking the last card in tab order wraps the next Tab to the first.
-    QTest::mouseClick(card(*form, 32), Qt::LeftButton);
+    QTest::mouseClick(cardWidget(*form, 32), Qt::LeftButton);
     typeKey(*form, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), card(*form, 1));
+    QCOMPARE(QApplication::focusWidget(), cardWidget(*form, 1));
 }
 
 QTEST_MAIN(tst_CardBoard)

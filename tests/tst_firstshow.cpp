@@ -44,10 +44,10 @@ void tst_FirstShow::restoredWithoutActivationAndOnlyOnce()
 {
     writeSettings("[POS]\nLeft=250\nTop=40\n");
     TForm1 form;
-    ActivationWithheld withheld(&form);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTRY_COMPARE(form.pos(), QPoint(250, 40));
+    ActivationWithheld withheld(formWidget(form));
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(formWidget(form)));
+    QTRY_COMPARE(QPoint(form.Left(), form.Top()), QPoint(250, 40));
 
     // The user activates it later: the focus goes to the first card, and
     // the file, changed meanwhile, is not read again.
@@ -56,10 +56,10 @@ void tst_FirstShow::restoredWithoutActivationAndOnlyOnce()
     QWidget other;
     other.show();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTRY_VERIFY(card(form, 1)->hasFocus());
-    QCOMPARE(form.pos(), QPoint(250, 40));
+    formWidget(form)->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(formWidget(form)));
+    QTRY_VERIFY(cardWidget(form, 1)->hasFocus());
+    QCOMPARE(QPoint(form.Left(), form.Top()), QPoint(250, 40));
 }
 
 QTEST_MAIN(tst_FirstShow)

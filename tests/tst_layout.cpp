@@ -1,8 +1,7 @@
 // The main window's fixed layout: window properties, every control's name,
 // parent, geometry, caption and font, the tab order and the pictures.
-#include "Unit1.h"
-
-#include <QtTest>
+#include "ButtonWidget.h"
+#include "FormFixture.h"
 
 class tst_Layout : public QObject
 {
@@ -20,23 +19,26 @@ private slots:
 void tst_Layout::window()
 {
     TForm1 form;
-    QCOMPARE(form.objectName(), QStringLiteral("Form1"));
-    QCOMPARE(form.windowTitle(), QStringLiteral("Tarnvel"));
-    QCOMPARE(form.pos(), QPoint(293, 165));
-    QCOMPARE(form.size(), QSize(316, 217));
-    QCOMPARE(form.minimumSize(), form.maximumSize()); // not resizable
+    const QWidget *widget = formWidget(form);
+    QCOMPARE(widget->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(widget->windowTitle(), QStringLiteral("Tarnvel"));
+    QCOMPARE(QPoint(form.Left(), form.Top()), QPoint(293, 165));
+    QCOMPARE(widget->size(), QSize(316, 217));
+    QCOMPARE(widget->minimumSize(), widget->maximumSize()); // not resizable
     QCOMPARE(form.Tag, 0);
     QCOMPARE(form.FormStyle(), fsStayOnTop);
-    const Qt::WindowFlags flags = form.windowFlags();
+    const Qt::WindowFlags flags = widget->windowFlags();
     QVERIFY(flags & Qt::WindowStaysOnTopHint);
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(flags & Qt::WindowSystemMenuHint);
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(form.font().pixelSize(), 11);
-    QVERIFY(!form.font().bold());
-    QVERIFY(!form.windowIcon().isNull());
-    QCOMPARE(form.findChildren<TPanel *>(Qt::FindDirectChildrenOnly).size(), 4);
+    QCOMPARE(widget->font().pixelSize(), 11);
+    QVERIFY(!widget->font().bold());
+    QVERIFY(!widget->windowIcon().isNull());
+    QCOMPARE(form.Controls().size(), 4u);
+    for (const auto &row : form.Controls())
+        QVERIFY(dynamic_cast<TPanel *>(row.get()));
 }
 
 void tst_Layout::control_data()
@@ -74,11 +76,12 @@ void tst_Layout::control()
     QFETCH(QString, caption);
 
     TForm1 form;
-    auto *widget = form.findChild<QWidget *>(name);
+    auto *widget = formWidget(form)->findChild<QWidget *>(name);
     QVERIFY2(widget, qPrintable(name));
     QCOMPARE(widget->parentWidget()->objectName(), parent);
     QCOMPARE(widget->geometry(), geometry);
-    if (auto *button = qobject_cast<TButton *>(widget)) {
+    QCOMPARE(QString::fromStdString(qt::controlOf(widget)->Name()), name);
+    if (auto *button = qobject_cast<ButtonWidget *>(widget)) {
         QCOMPARE(button->text(), caption);
         QCOMPARE(button->font().pixelSize(), 19);
         QVERIFY(button->font().bold());
@@ -93,7 +96,8 @@ void tst_Layout::tabOrderRunsRowByRow()
 {
     TForm1 form;
     QStringList order;
-    for (QWidget *w = form.nextInFocusChain(); w != &form; w = w->nextInFocusChain()) {
+    for (QWidget *w = formWidget(form)->nextInFocusChain(); w != formWidget(form);
+         w = w->nextInFocusChain()) {
         if (w->focusPolicy() & Qt::TabFocus)
             order << w->objectName();
     }
@@ -109,8 +113,10 @@ void tst_Layout::onlyPicturesHaveHints()
     const QStringList hints = {QStringLiteral("Свернуть"), QStringLiteral("Сброс"),
                                QStringLiteral("Поверх окон"), QStringLiteral("Выход")};
     for (int r = 1; r <= 4; ++r)
-        QCOMPARE(form.findChild<TImage *>(QStringLiteral("Image%1").arg(r))->Hint, hints[r - 1]);
-    for (QWidget *w : form.findChildren<QWidget *>())
+        QCOMPARE(QString::fromStdString(
+                         findControl<TImage>(form, QStringLiteral("Image%1").arg(r))->Hint()),
+                 hints[r - 1]);
+    for (QWidget *w : formWidget(form)->findChildren<QWidget *>())
         QVERIFY2(w->toolTip().isEmpty(), qPrintable(w->objectName()));
 }
 
@@ -129,12 +135,13 @@ void tst_Layout::picturesAreSeeThrough()
     QFETCH(QString, image);
     QFETCH(QColor, symbol);
     TForm1 form;
-    auto *picture = form.findChild<TImage *>(image);
+    auto *picture = formWidget(form)->findChild<QWidget *>(image);
     const QImage shot = picture->parentWidget()->grab().toImage();
     const QRect area = picture->geometry();
     // The white around the symbol is not painted: the panel shows through.
-    QCOMPARE(shot.pixelColor(area.bottomLeft()), form.palette().color(QPalette::Button));
-    QCOMPARE(shot.pixelColor(area.topRight()), form.palette().color(QPalette::Button));
+    QCOMPARE(shot.pixelColor(area.bottomLeft()),
+             formWidget(form)->palette().color(QPalette::Button));
+    QCOMPARE(shot.pixelColor(area.topRight()), formWidget(form)->palette().color(QPalette::Button));
     QCOMPARE(shot.pixelColor(area.center()), symbol);
 }
 

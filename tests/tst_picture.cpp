@@ -1,6 +1,7 @@
 // The suit pictures as mouse-only commands: what counts as a click, and
 // when their hints come and go.
 #include "FormFixture.h"
+#include "HintWidget.h"
 #include "platform/HintWindow.h"
 
 #include <QElapsedTimer>
@@ -16,17 +17,17 @@ void sendMouse(QWidget *target, QEvent::Type type, Qt::MouseButton button, QPoin
 }
 
 // The program's hint window, if one has been made.
-THintWindow *hintWindow()
+HintWidget *hintWindow()
 {
     for (QWidget *window : QApplication::topLevelWidgets())
-        if (auto *hint = qobject_cast<THintWindow *>(window))
+        if (auto *hint = qobject_cast<HintWidget *>(window))
             return hint;
     return nullptr;
 }
 
 bool hintShown(const QString &text)
 {
-    THintWindow *hint = hintWindow();
+    HintWidget *hint = hintWindow();
     return hint && hint->isVisible() && hint->text() == text;
 }
 
@@ -49,7 +50,7 @@ struct HintClock : QObject
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (qobject_cast<THintWindow *>(watched)) {
+        if (qobject_cast<HintWidget *>(watched)) {
             if (event->type() == QEvent::Show)
                 shownAt = clock.elapsed();
             else if (event->type() == QEvent::Hide)
@@ -63,7 +64,7 @@ struct HintClock : QObject
 std::unique_ptr<TForm1> formUnderMouse()
 {
     auto form = activeForm();
-    QTest::mouseMove(form.get(), QPoint(314, 215));
+    QTest::mouseMove(formWidget(*form), QPoint(314, 215));
     return form;
 }
 
@@ -104,9 +105,9 @@ void tst_Picture::whatCountsAsAClick()
     QFETCH(QString, steps);
     QFETCH(int, resets);
     auto form = activeForm();
-    TImage *diamonds = picture(*form, 2);
+    QWidget *diamonds = picture(*form, 2);
     int count = 0;
-    diamonds->OnClick = [&count](TObject *) { ++count; };
+    form->Image2->OnClick = [&count](TObject *) { ++count; };
     for (QChar step : steps) {
         switch (step.toLatin1()) {
         case 'p':
@@ -133,7 +134,7 @@ void tst_Picture::whatCountsAsAClick()
 void tst_Picture::eachPictureRunsItsCommand()
 {
     auto form = activeForm();
-    QTest::mouseClick(card(*form, 3), Qt::LeftButton);
+    QTest::mouseClick(cardWidget(*form, 3), Qt::LeftButton);
 
     const int expandedHeight = form->Height();
     QTest::mouseClick(picture(*form, 1), Qt::LeftButton); // hearts: collapse
@@ -141,14 +142,14 @@ void tst_Picture::eachPictureRunsItsCommand()
     QTest::mouseClick(picture(*form, 3), Qt::LeftButton); // clubs: on-top off
     QCOMPARE(form->FormStyle(), fsNormal);
     QCOMPARE(form->Tag, expandedHeight);                  // still collapsed
-    QVERIFY(!card(*form, 3)->isEnabled());                // cards survive both
+    QVERIFY(!card(*form, 3)->Enabled());                  // cards survive both
     QTest::mouseClick(picture(*form, 1), Qt::LeftButton); // hearts: expand
     QCOMPARE(form->Height(), expandedHeight);
     QCOMPARE(form->Tag, 0);
     QTest::mouseClick(picture(*form, 2), Qt::LeftButton); // diamonds: reset
     QCOMPARE(cardsInPlay(*form), allCards());
     QTest::mouseClick(picture(*form, 4), Qt::LeftButton); // spades: close
-    QVERIFY(!form->isVisible());
+    QVERIFY(!formWidget(*form)->isVisible());
 }
 
 void tst_Picture::hintComesAfterAPauseAndGoes()
@@ -157,7 +158,7 @@ void tst_Picture::hintComesAfterAPauseAndGoes()
     HintClock hintClock;
     QTest::mouseMove(picture(*form, 3));
     QTRY_VERIFY_WITH_TIMEOUT(hintShown(QStringLiteral("Поверх окон")), 2000);
-    QVERIFY2(hintClock.shownAt >= TImage::HintPauseMs,
+    QVERIFY2(hintClock.shownAt >= HintWindow::HintPauseMs,
              qPrintable(QString::number(hintClock.shownAt)));
 
     // Just below the pointer.
@@ -166,7 +167,7 @@ void tst_Picture::hintComesAfterAPauseAndGoes()
 
     QTRY_VERIFY_WITH_TIMEOUT(hintHidden(), 5000);
     const qint64 shownFor = hintClock.hiddenAt - hintClock.shownAt;
-    QVERIFY2(shownFor >= THintWindow::DisplayTimeMs && shownFor < THintWindow::DisplayTimeMs + 500,
+    QVERIFY2(shownFor >= HintWindow::DisplayTimeMs && shownFor < HintWindow::DisplayTimeMs + 500,
              qPrintable(QString::number(shownFor)));
 }
 
@@ -187,16 +188,16 @@ void tst_Picture::hintGoesAtKeyPressClickOrLeave()
     if (action == QLatin1String("key"))
         typeKey(*form, Qt::Key_Right);
     else if (action == QLatin1String("click"))
-        QTest::mouseClick(card(*form, 20), Qt::LeftButton);
+        QTest::mouseClick(cardWidget(*form, 20), Qt::LeftButton);
     else
-        QTest::mouseMove(card(*form, 2));
+        QTest::mouseMove(cardWidget(*form, 2));
     QVERIFY(hintHidden());
 }
 
 void tst_Picture::hintNotShownAgainUntilMouseComesBack()
 {
     auto form = formUnderMouse();
-    TImage *spades = picture(*form, 4);
+    QWidget *spades = picture(*form, 4);
     QTest::mouseMove(spades);
     QTRY_VERIFY_WITH_TIMEOUT(hintShown(QStringLiteral("Выход")), 2000);
     typeKey(*form, Qt::Key_Tab);
@@ -204,14 +205,14 @@ void tst_Picture::hintNotShownAgainUntilMouseComesBack()
 
     // Resting longer on the same picture brings nothing back...
     QTest::mouseMove(spades, spades->rect().center() + QPoint(2, 2));
-    QTest::qWait(TImage::HintPauseMs * 2);
+    QTest::qWait(HintWindow::HintPauseMs * 2);
     QVERIFY(hintHidden());
 
     // ...until the mouse has left it and come back.
-    QTest::mouseMove(card(*form, 30));
+    QTest::mouseMove(cardWidget(*form, 30));
     QTest::mouseMove(spades);
     QTRY_VERIFY_WITH_TIMEOUT(hintShown(QStringLiteral("Выход")), 2000);
-    THintWindow::HideHint();
+    HintWidget::hideHint();
 }
 
 void tst_Picture::noHintWhileAnotherProgramIsActive()
@@ -225,11 +226,11 @@ void tst_Picture::noHintWhileAnotherProgramIsActive()
     // matters is that the main window is not the active one.
     QApplication::setActiveWindow(nullptr);
     QTest::mouseMove(picture(*form, 2));
-    QTest::qWait(TImage::HintPauseMs * 2);
+    QTest::qWait(HintWindow::HintPauseMs * 2);
     QVERIFY(hintHidden());
 
     // A click on the picture still runs its command.
-    QTest::mouseClick(card(*form, 7), Qt::LeftButton);
+    QTest::mouseClick(cardWidget(*form, 7), Qt::LeftButton);
     QTest::mouseClick(picture(*form, 2), Qt::LeftButton);
     QCOMPARE(cardsInPlay(*form), allCards());
 }
@@ -261,22 +262,25 @@ void tst_Picture::hintPlacement()
     QFETCH(QRect, screen);
     QFETCH(QPoint, pointer);
     QFETCH(QPoint, hint);
-    QCOMPARE(THintWindow::placement(screen, pointer, QSize(100, 20)), hint);
+    const TPoint at =
+            HintWindow::Placement({screen.x(), screen.y(), screen.width(), screen.height()},
+                                  {pointer.x(), pointer.y()}, {100, 20});
+    QCOMPARE(QPoint(at.x, at.y), hint);
 }
 
 void tst_Picture::hintAtScreenCornerStaysOnScreen()
 {
     auto form = activeForm();
-    const QRect screen = form->screen()->geometry();
+    const QRect screen = formWidget(*form)->screen()->geometry();
     const QPoint corner = screen.bottomRight();
-    THintWindow::ShowHint(QStringLiteral("Поверх окон"), corner);
+    HintWidget::showHint(QStringLiteral("Поверх окон"), corner);
     QTRY_VERIFY(hintShown(QStringLiteral("Поверх окон")));
     // Where the hint was put, at its own size: the offscreen platform draws
     // a made-up frame around every window, which a real hint does not have.
     const QRect hint(hintWindow()->pos(), hintWindow()->size());
     QVERIFY2(screen.contains(hint), qPrintable(QDebug::toString(hint)));
     QVERIFY(hint.bottom() < corner.y()); // above the pointer
-    THintWindow::HideHint();
+    HintWidget::hideHint();
 }
 
 QTEST_MAIN(tst_Picture)

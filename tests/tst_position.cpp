@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -18,6 +19,12 @@ void writeSettings(const QByteArray &content)
     QFile file(settingsPath());
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
+}
+
+// Where the window's outer frame is, as the window tells it.
+QPoint position(const TForm &form)
+{
+    return QPoint(form.Left(), form.Top());
 }
 
 QByteArray readSettings()
@@ -122,17 +129,17 @@ void tst_Position::firstActivationRestoresPosition()
     if (!file.isNull())
         writeSettings(file);
     TForm1 form;
-    QCOMPARE(form.pos(), QPoint(293, 165)); // where it is created
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(form.pos(), position);
+    QCOMPARE(::position(form), QPoint(293, 165)); // where it is created
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowActive(formWidget(form)));
+    QCOMPARE(::position(form), position);
 }
 
 void tst_Position::readOnlyAtFirstActivation()
 {
     auto form = activeForm();
-    QCOMPARE(form->pos(), QPoint(100, 100));
-    form->move(400, 300);
+    QCOMPARE(position(*form), QPoint(100, 100));
+    formWidget(*form)->move(400, 300);
     writeSettings("[POS]\nLeft=1\nTop=1\n");
 
     // Another window takes the focus and gives it back; the always-on-top
@@ -140,31 +147,31 @@ void tst_Position::readOnlyAtFirstActivation()
     QWidget other;
     other.show();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    formWidget(*form)->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(formWidget(*form)));
     QTest::mouseClick(picture(*form, 3), Qt::LeftButton);
     QTest::mouseClick(picture(*form, 3), Qt::LeftButton);
-    QCOMPARE(form->pos(), QPoint(400, 300));
+    QCOMPARE(position(*form), QPoint(400, 300));
 }
 
 void tst_Position::closeWritesPosition()
 {
     auto form = activeForm();
-    form->move(321, 42);
-    QVERIFY(form->close());
+    formWidget(*form)->move(321, 42);
+    QVERIFY(formWidget(*form)->close());
     QCOMPARE(readSettings(), QByteArray("[POS]\nLeft=321\nTop=42\n"));
 
     // The next start restores it exactly.
     auto next = activeForm();
-    QCOMPARE(next->pos(), QPoint(321, 42));
+    QCOMPARE(position(*next), QPoint(321, 42));
 }
 
 void tst_Position::closeKeepsTheRestOfTheFile()
 {
     writeSettings("; my notes\r\n[Other]\r\nLeft=1\r\n[pos]\r\ntop = 9\r\nColour=red\r\n");
     auto form = activeForm();
-    form->move(10, 20);
-    QVERIFY(form->close());
+    formWidget(*form)->move(10, 20);
+    QVERIFY(formWidget(*form)->close());
     QCOMPARE(readSettings(),
              QByteArray("; my notes\r\n[Other]\r\nLeft=1\r\n[pos]\r\ntop "
                         "=20\r\nColour=red\r\nLeft=10\r\n"));
@@ -178,18 +185,18 @@ void tst_Position::failedWriteKeepsWindowOpen()
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         BoxAnswer answer;
-        QVERIFY(!form->close());
+        QVERIFY(!formWidget(*form)->close());
         QVERIFY2(answer.seen, "no message box within 5 s");
         QCOMPARE(answer.title, QCoreApplication::applicationName());
         QCOMPARE(answer.text, QStringLiteral("Unable to write to %1.").arg(settingsPath()));
         QCOMPARE(answer.icon, QMessageBox::Critical);
-        QVERIFY(form->isVisible());
+        QVERIFY(formWidget(*form)->isVisible());
     }
 
     // Once the file can be written, the next close goes ahead.
     QVERIFY(QDir(settingsPath()).removeRecursively());
-    form->move(5, 6);
-    QVERIFY(form->close());
+    formWidget(*form)->move(5, 6);
+    QVERIFY(formWidget(*form)->close());
     QCOMPARE(readSettings(), QByteArray("[POS]\nLeft=5\nTop=6\n"));
 }
 

@@ -1,30 +1,40 @@
 #pragma once
-// The application object: owns the Qt application and the program's forms,
-// and is the default error handler for handlers.
+// The application object: the program's title and icon, the forms it owns,
+// the event loop, and the default error handler of every event handler.
 //
 // This layer imitates the shape of another class library on purpose: forms
 // are created by CreateForm, events are std::function members (OnClick,
 // OnActivate, OnCloseQuery) and errors raised in handlers are routed through
-// Dispatch to one error box. That is why a Qt developer finds few signals
-// and slots here: they stay inside the layer.
-#include "Classes.h"
+// Dispatch to one error box. The platform (Qt, Win32) stays behind it.
+#include "Form.h"
 
-#include <QObject>
-#include <QString>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
-class QApplication;
-class QWidget;
+class TApplicationImpl;
 
 class TApplication
 {
 public:
+    // Connects to the window system. The program reads no command-line
+    // arguments, so none reach the platform either.
     TApplication(int argc, char *argv[]);
     ~TApplication();
+    TApplication(const TApplication &) = delete;
+    TApplication &operator=(const TApplication &) = delete;
 
+    // Makes the application ready for its first form.
     void Initialize();
+
+    // The program's icon: one of its pictures, by name. Shown where the
+    // window system shows the program rather than one of its windows.
+    void SetIcon(std::string_view pictureName);
+    const std::string &IconName() const { return m_iconName; }
 
     // Creates a form owned by the application; the first one created becomes
     // the main window. reference is reset when the form is destroyed, so it
@@ -32,40 +42,44 @@ public:
     template<class TFormClass>
     void CreateForm(TFormClass *&reference)
     {
-        reference = new TFormClass();
-        QObject::connect(reference, &QObject::destroyed, reference,
-                         [&reference] { reference = nullptr; });
-        adoptForm(reference);
+        static_assert(std::is_base_of_v<TForm, TFormClass>);
+        auto form = std::make_unique<TFormClass>();
+        reference = form.get();
+        m_forms.push_back({std::move(form), [&reference] { reference = nullptr; }});
     }
+    TForm *MainForm() const { return m_forms.empty() ? nullptr : m_forms.front().form.get(); }
 
     // Shows the main window and runs the event loop until it closes.
     void Run();
 
-    // The executable's file name, cut at its first '.', first character
-    // kept and the rest lower-cased.
-    static QString titleFromExecutable(const QString &executablePath);
+    // The executable's file name, cut at its first '.', its first character
+    // kept and the rest in lower case; titles the error box.
+    const std::string &Title() const { return m_title; }
 
-    // The executable's full path, resolved from the running binary itself.
-    static QString ExeName();
-
-    // The window system plugin to ask Qt for, given the environment: the
-    // user's QT_QPA_PLATFORM if set; X11 (falling back to Wayland) when an X
-    // display is reachable; otherwise empty, for Qt's own choice.
-    static QByteArray platformFor(const QByteArray &userChoice, const QByteArray &display);
+    // The executable's full path (UTF-8), resolved from the running binary.
+    static std::string ExeName();
 
     // The default error handler: the error's message, with a full stop
-    // added, in a modal box titled with the program title.
+    // added, in a modal box with a stop icon and an OK button, titled with
+    // the program title and owned by the main window.
     void ShowException(const std::exception &error);
 
 private:
-    void adoptForm(QWidget *form);
-
-    std::unique_ptr<QApplication> m_app;
-    std::vector<std::unique_ptr<QWidget>> m_forms; // the main window first
-    QString m_title;
+    struct OwnedForm
+    {
+        std::unique_ptr<TForm> form;
+        std::function<void()> forget;
+    };
+    std::unique_ptr<TApplicationImpl> m_impl;
+    std::vector<OwnedForm> m_forms; // the main window first
+    std::string m_title;
+    std::string m_iconName;
 };
 
 extern TApplication *Application;
+
+// The title for an executable's full path (see TApplication::Title).
+std::string TitleFromExecutable(std::string_view executablePath);
 
 // Runs one event handler; an error it raises goes to the application's
 // ShowException and the event loop goes on (without an application object,

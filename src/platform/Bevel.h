@@ -1,15 +1,11 @@
 #pragma once
 // A sunken square frame: a one-pixel line, shadow along the left and top
-// edges, highlight along the right and bottom, no fill. Purely decorative,
-// so mouse events pass through to whatever lies beneath.
-#include <QWidget>
+// edges, highlight along the right and bottom, no fill. Purely decorative:
+// mouse input passes through it to what lies beneath.
+#include "Control.h"
 
-class TBevel : public QWidget
+class TBevel : public TControl
 {
-    Q_OBJECT
 public:
-    explicit TBevel(QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    explicit TBevel(TWinControl *parent);
 };

@@ -1,69 +1,71 @@
 #pragma once
-// A top-level window with the properties and events the main window uses:
-// Tag, FormStyle, Left/Top of the outer frame, the outer Height, a one-time
-// activation event and a close query that every close request runs.
-#include "Classes.h"
+// A top-level window of fixed size with a title bar (minimise and close, the
+// window menu, no maximise), and the properties and events the main window
+// uses: Tag, FormStyle, Left/Top of the outer frame, the outer Height, an
+// activation event that runs once per run, and a close query that every
+// close request runs.
+#include "Control.h"
 
-#include <QWidget>
-#include <optional>
-
-class QSessionManager;
+#include <functional>
+#include <string_view>
 
 enum TFormStyle { fsNormal, fsStayOnTop };
 
 using TCloseQueryEvent = std::function<void(TObject *Sender, bool &CanClose)>;
 
-class TForm : public QWidget
+class TForm : public TWinControl
 {
-    Q_OBJECT
 public:
-    explicit TForm(QWidget *parent = nullptr);
+    // Made hidden, at the window system's default place.
+    TForm();
+    ~TForm() override;
 
     // A general-purpose integer the window's handlers may use.
     int Tag = 0;
 
-    // Runs once per run: at the first activation, or when the window is
-    // first shown if the window manager withholds the activation.
+    // Runs once per run: at the first activation, after the keyboard focus
+    // has gone to the first control that takes it, or when the window is
+    // first on the screen if the window system withholds the activation.
     TNotifyEvent OnActivate;
+    // Runs for every close request (the title-bar button, the window menu,
+    // the taskbar, Close()) and when the desktop session asks before it ends
+    // whether the program may end. CanClose comes in true; false, or an
+    // error raised, keeps the window open.
     TCloseQueryEvent OnCloseQuery;
 
-    TFormStyle FormStyle() const { return m_formStyle; }
+    void SetCaption(std::string_view caption);
+    // The size of the area inside the frame; the user cannot change it.
+    void SetClientSize(TSize layoutSize);
+    void SetColor(TColor color);
+    // The font of the window, and of its controls unless they have one.
+    void SetFont(const TFont &font);
+    // The title-bar icon: one of the program's pictures, by name. Where the
+    // window system shows one icon for the window and the program, the
+    // application's icon goes with it.
+    void SetIcon(std::string_view pictureName);
+
+    TFormStyle FormStyle() const;
+    // Switches always-on-top without moving, resizing or activating the
+    // window, and without running OnActivate again.
     void SetFormStyle(TFormStyle style);
 
     // Position of the outer frame, title bar included.
-    int Left() const { return framePosition().x(); }
-    int Top() const { return framePosition().y(); }
+    int Left() const;
+    int Top() const;
     void SetLeft(int left);
     void SetTop(int top);
 
-    // Height of the outer frame, title bar and borders included.
+    // Height of the outer frame, title bar and borders included. Where the
+    // window system reports no frame, the client height.
     int Height() const;
     void SetHeight(int outerHeight);
 
-    // Asks the window to close, exactly like the title-bar close button.
-    void Close() { close(); }
+    // count pixels of the screen itself, in the units of Left, Top and Height.
+    int DevicePixels(int count) const;
 
+    void Show();
+    // Asks the window to close, exactly like the title-bar close button.
+    void Close();
     // Runs the close query; false when the window must stay open.
     bool CloseQuery();
-
-protected:
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    QPoint framePosition() const;
-    void moveFrameTo(QPoint topLeft);
-    QMargins frameMargins() const;
-    void runActivationOnce();
-    void answerLogOffQuery(QSessionManager &manager);
-
-    TFormStyle m_formStyle = fsNormal;
-    bool m_activatedOnce = false;  // the first activation has given the focus
-    bool m_onActivateRan = false;  // OnActivate has run
-    bool m_watchingExpose = false; // filtering the native window's expose events
-    bool m_sessionEnding = false;  // the session manager has told the program to end
-    // Where the frame was last asked to go, until the window system reports
-    // the move: the request and its answer are asynchronous.
-    std::optional<QPoint> m_requestedFramePosition;
 };

@@ -1,45 +1,30 @@
 #pragma once
 // A picture stretched to the control's size and drawn see-through: the
 // colour of the bitmap's bottom-left pixel is not painted. Mouse only: it
-// never takes the focus, runs OnClick when the left button is pressed and
-// released over it, and shows its Hint when the mouse rests on it.
-#include "Classes.h"
+// never takes the keyboard focus; OnClick runs when the left button is
+// pressed and released over it (the second press of a double-click is not a
+// click); its Hint shows after the mouse has rested on it for
+// HintPauseMs while the program is the active one (HintWindow.h).
+#include "Control.h"
 
-#include <QBasicTimer>
-#include <QPixmap>
-#include <QWidget>
+#include <string>
+#include <string_view>
 
-class TImage : public QWidget
+class TImage : public TControl
 {
-    Q_OBJECT
 public:
-    static constexpr int HintPauseMs = 500;
+    explicit TImage(TWinControl *parent);
 
-    explicit TImage(QWidget *parent = nullptr);
+    // One of the program's pictures, by name ("hearts"). On a screen of more
+    // than one device pixel per pixel, its twice-as-fine version.
+    void SetPicture(std::string_view pictureName);
 
-    void SetPicture(const QImage &bitmap);
-    QString Hint;
+    // Also what screen readers call the picture, which they can press.
+    const std::string &Hint() const;
+    void SetHint(std::string_view hint);
+
     TNotifyEvent OnClick;
 
     // Runs OnClick once, as a click of the mouse does.
     void Click();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
-
-private:
-    void stopHint();
-
-    QImage m_bitmap;
-    QPixmap m_stretched;
-    QBasicTimer m_hintPause;
-    bool m_pressed = false;
-    bool m_mouseInside = false;
 };

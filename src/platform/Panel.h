@@ -1,15 +1,12 @@
 #pragma once
 // A captionless panel filled with the button face and framed by a raised
-// one-pixel edge. It never takes the keyboard focus.
-#include <QWidget>
+// one-pixel edge (highlight along the top and left, shadow along the bottom
+// and right). It never takes the keyboard focus. A panel and the buttons in
+// it make one row of the keyboard rules of TButton.
+#include "Control.h"
 
-class TPanel : public QWidget
+class TPanel : public TWinControl
 {
-    Q_OBJECT
 public:
-    explicit TPanel(QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    explicit TPanel(TWinControl *parent);
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The settings-file object: integer keys of an INI file, read and written
 // straight from and to the file, with nothing kept in between.
-#include "Exception.h"
+#include "common/Exception.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
 #pragma once
-// The root of the errors this program raises. It lives with the settings
-// file, the lowest layer that raises one; handlers never catch them: the
+// The root of the errors this program raises. Handlers never catch them: the
 // application's default error handler shows the message and lets the event
-// loop go on.
+// loop go on. Header only, so every layer can raise one without linking
+// another.
 #include <stdexcept>
 
 class Exception : public std::runtime_error

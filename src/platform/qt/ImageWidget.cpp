@@ -1,32 +1,38 @@
-#include "Image.h"
-#include "Application.h"
-#include "HintWindow.h"
+#include "ImageWidget.h"
+#include "HintWidget.h"
+#include "Pictures.h"
+#include "QtControl.h"
+#include "platform/Application.h"
+#include "platform/HintWindow.h"
+#include "platform/Image.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
 
-TImage::TImage(QWidget *parent)
+ImageWidget::ImageWidget(TImage &image, QWidget *parent)
     : QWidget(parent)
+    , m_image(image)
 {
     setFocusPolicy(Qt::NoFocus);
 }
 
-void TImage::SetPicture(const QImage &bitmap)
+void ImageWidget::setPicture(const QImage &bitmap)
 {
     m_bitmap = bitmap;
     m_stretched = {};
     update();
 }
 
-void TImage::resizeEvent(QResizeEvent *)
+void ImageWidget::resizeEvent(QResizeEvent *)
 {
     m_stretched = {};
 }
 
-void TImage::paintEvent(QPaintEvent *)
+void ImageWidget::paintEvent(QPaintEvent *)
 {
     if (m_bitmap.isNull())
         return;
@@ -48,63 +54,89 @@ void TImage::paintEvent(QPaintEvent *)
     QPainter(this).drawPixmap(0, 0, m_stretched);
 }
 
-void TImage::mousePressEvent(QMouseEvent *event)
+void ImageWidget::mousePressEvent(QMouseEvent *event)
 {
     stopHint();
     m_pressed = event->button() == Qt::LeftButton;
 }
 
-void TImage::mouseDoubleClickEvent(QMouseEvent *)
+void ImageWidget::mouseDoubleClickEvent(QMouseEvent *)
 {
     // The second press of a double-click is not a click of its own.
     stopHint();
     m_pressed = false;
 }
 
-void TImage::mouseReleaseEvent(QMouseEvent *event)
+void ImageWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool clicked = m_pressed && event->button() == Qt::LeftButton
             && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (clicked)
-        Click();
+        click();
 }
 
-void TImage::Click()
+void ImageWidget::click()
 {
-    if (OnClick)
-        Dispatch([this] { OnClick(this); });
+    if (m_image.OnClick)
+        Dispatch([this] { m_image.OnClick(&m_image); });
 }
 
-void TImage::enterEvent(QEnterEvent *)
+void ImageWidget::enterEvent(QEnterEvent *)
 {
     // Qt repeats Enter when a window near the pointer closes (the hint
     // itself, for one); only a real arrival starts the pause again.
     if (m_mouseInside)
         return;
     m_mouseInside = true;
-    if (!Hint.isEmpty())
-        m_hintPause.start(HintPauseMs, Qt::PreciseTimer, this);
+    if (!m_hint.empty())
+        m_hintPause.start(HintWindow::HintPauseMs, Qt::PreciseTimer, this);
 }
 
-void TImage::leaveEvent(QEvent *)
+void ImageWidget::leaveEvent(QEvent *)
 {
     m_mouseInside = false;
     stopHint();
 }
 
-void TImage::timerEvent(QTimerEvent *event)
+void ImageWidget::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != m_hintPause.timerId())
         return;
     m_hintPause.stop();
     // Hints are for the program the user is working in.
     if (QApplication::activeWindow() && underMouse())
-        THintWindow::ShowHint(Hint, QCursor::pos());
+        HintWidget::showHint(hintText(), QCursor::pos());
 }
 
-void TImage::stopHint()
+void ImageWidget::stopHint()
 {
     m_hintPause.stop();
-    THintWindow::HideHint();
+    HintWidget::hideHint();
+}
+
+TImage::TImage(TWinControl *parent)
+    : TControl(parent)
+{
+    AttachImpl(qt::nativeControl(new ImageWidget(*this, qt::parentWidgetOf(parent))));
+}
+
+void TImage::SetPicture(std::string_view pictureName)
+{
+    qt::widgetOf<ImageWidget>(*this)->setPicture(qt::readPicture(pictureName));
+}
+
+const std::string &TImage::Hint() const
+{
+    return qt::widgetOf<ImageWidget>(*this)->hint();
+}
+
+void TImage::SetHint(std::string_view hint)
+{
+    qt::widgetOf<ImageWidget>(*this)->setHint(std::string(hint));
+}
+
+void TImage::Click()
+{
+    qt::widgetOf<ImageWidget>(*this)->click();
 }

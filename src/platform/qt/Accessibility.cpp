@@ -1,35 +1,26 @@
 #include "Accessibility.h"
-#include "Button.h"
-#include "Form.h"
-#include "Image.h"
-#include "Panel.h"
+#include "ButtonWidget.h"
+#include "FormWidget.h"
+#include "ImageWidget.h"
+#include "PanelWidget.h"
 
 #include <QAccessibleWidget>
 
 namespace {
 
-// The buttons that share the button's parent, itself included.
-QList<TButton *> siblingsOf(TButton *button)
-{
-    QWidget *parent = button->parentWidget();
-    if (!parent)
-        return {button};
-    return parent->findChildren<TButton *>(Qt::FindDirectChildrenOnly);
-}
-
 // A picture: a push button named by its hint. It takes no focus, so its
 // only action is the press.
-class TImageAccessible : public QAccessibleWidget
+class ImageAccessible : public QAccessibleWidget
 {
 public:
-    explicit TImageAccessible(TImage *image)
+    explicit ImageAccessible(ImageWidget *image)
         : QAccessibleWidget(image, QAccessible::Button)
     { }
 
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return image()->Hint;
+            return image()->hintText();
         return QAccessibleWidget::text(t);
     }
 
@@ -41,29 +32,29 @@ public:
         // its answer at once, even when the command opens a message box or
         // closes the window.
         if (actionName == pressAction())
-            QMetaObject::invokeMethod(image(), &TImage::Click, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(image(), &ImageWidget::click, Qt::QueuedConnection);
     }
 
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
-    TImage *image() const { return static_cast<TImage *>(widget()); }
+    ImageWidget *image() const { return static_cast<ImageWidget *>(widget()); }
 };
 
 // A card button: pressed through its action while enabled, and described
 // while disabled.
-class TButtonAccessible : public QAccessibleWidget
+class ButtonAccessible : public QAccessibleWidget
 {
 public:
-    explicit TButtonAccessible(TButton *button)
+    explicit ButtonAccessible(ButtonWidget *button)
         : QAccessibleWidget(button, QAccessible::PushButton)
     { }
 
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Description && !button()->isEnabled()
-            && !button()->DisabledDescription.isEmpty())
-            return button()->DisabledDescription.arg(enabledSiblings());
+            && !button()->disabledDescription.isEmpty())
+            return button()->disabledDescription.arg(enabledInRow());
         return QAccessibleWidget::text(t);
     }
 
@@ -94,12 +85,12 @@ public:
     }
 
 private:
-    TButton *button() const { return static_cast<TButton *>(widget()); }
+    ButtonWidget *button() const { return static_cast<ButtonWidget *>(widget()); }
 
-    int enabledSiblings() const
+    int enabledInRow() const
     {
         int count = 0;
-        for (const TButton *sibling : siblingsOf(button()))
+        for (const ButtonWidget *sibling : button()->rowButtons())
             count += sibling->isEnabled();
         return count;
     }
@@ -108,38 +99,24 @@ private:
 QAccessibleInterface *createInterface(const QString &className, QObject *object)
 {
     // Qt asks with each class name of the object, most derived first.
-    if (className == QLatin1String("TButton"))
-        return new TButtonAccessible(static_cast<TButton *>(object));
-    if (className == QLatin1String("TImage"))
-        return new TImageAccessible(static_cast<TImage *>(object));
-    if (className == QLatin1String("TPanel"))
-        return new QAccessibleWidget(static_cast<TPanel *>(object), QAccessible::Grouping);
-    if (className == QLatin1String("TForm"))
-        return new QAccessibleWidget(static_cast<TForm *>(object), QAccessible::Window);
+    if (className == QLatin1String("ButtonWidget"))
+        return new ButtonAccessible(static_cast<ButtonWidget *>(object));
+    if (className == QLatin1String("ImageWidget"))
+        return new ImageAccessible(static_cast<ImageWidget *>(object));
+    if (className == QLatin1String("PanelWidget"))
+        return new QAccessibleWidget(static_cast<PanelWidget *>(object), QAccessible::Grouping);
+    if (className == QLatin1String("FormWidget"))
+        return new QAccessibleWidget(static_cast<FormWidget *>(object), QAccessible::Window);
     return nullptr;
 }
 
 } // namespace
 
-void InstallAccessibility()
+void qt::installAccessibility()
 {
     static const bool installed = [] {
         QAccessible::installFactory(createInterface);
         return true;
     }();
     Q_UNUSED(installed);
-}
-
-void NotifyEnabledChanged(TButton *button)
-{
-    if (!QAccessible::isActive() || button->DisabledDescription.isEmpty())
-        return;
-    // Qt itself reports the enabled state. The descriptions are ours: the
-    // button's own, and the counts told by the disabled buttons beside it.
-    for (TButton *sibling : siblingsOf(button)) {
-        if (sibling == button || !sibling->isEnabled()) {
-            QAccessibleEvent event(sibling, QAccessible::DescriptionChanged);
-            QAccessible::updateAccessibility(&event);
-        }
-    }
 }

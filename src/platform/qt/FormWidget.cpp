@@ -1,5 +1,5 @@
-#include "Form.h"
-#include "Application.h"
+#include "FormWidget.h"
+#include "platform/Application.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -7,10 +7,11 @@
 #include <QTimer>
 #include <QWindow>
 
-TForm::TForm(QWidget *parent)
-    : QWidget(parent,
+FormWidget::FormWidget(TForm &form)
+    : QWidget(nullptr,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_form(form)
 {
     // When the desktop session asks before logging off whether the program
     // may end, the same close query answers.
@@ -22,13 +23,9 @@ TForm::TForm(QWidget *parent)
     qApp->installEventFilter(this);
 }
 
-void TForm::SetFormStyle(TFormStyle style)
+void FormWidget::setStayOnTop(bool on)
 {
-    if (style == m_formStyle)
-        return;
-    m_formStyle = style;
-    const Qt::WindowFlags flags =
-            windowFlags().setFlag(Qt::WindowStaysOnTopHint, style == fsStayOnTop);
+    const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowStaysOnTopHint, on);
     if (!windowHandle()) {
         setWindowFlags(flags);
         return;
@@ -40,24 +37,12 @@ void TForm::SetFormStyle(TFormStyle style)
     windowHandle()->setFlags(flags);
 }
 
-QPoint TForm::framePosition() const
+QPoint FormWidget::framePosition() const
 {
     return m_requestedFramePosition.value_or(pos());
 }
 
-void TForm::SetLeft(int left)
-{
-    if (left != Left())
-        moveFrameTo(QPoint(left, Top()));
-}
-
-void TForm::SetTop(int top)
-{
-    if (top != Top())
-        moveFrameTo(QPoint(Left(), top));
-}
-
-void TForm::moveFrameTo(QPoint topLeft)
+void FormWidget::moveFrameTo(QPoint topLeft)
 {
     QWindow *window = windowHandle();
     if (!isVisible() || !window || !window->handle()) {
@@ -75,7 +60,7 @@ void TForm::moveFrameTo(QPoint topLeft)
     m_requestedFramePosition = topLeft;
 }
 
-QMargins TForm::frameMargins() const
+QMargins FormWidget::frameMargins() const
 {
     // Read from the window system at once (on X11 from _NET_FRAME_EXTENTS,
     // or from the frame window the window manager put around the window).
@@ -85,34 +70,20 @@ QMargins TForm::frameMargins() const
     return window && isVisible() ? window->frameMargins() : QMargins();
 }
 
-int TForm::Height() const
-{
-    const QMargins frame = frameMargins();
-    return height() + frame.top() + frame.bottom();
-}
-
-void TForm::SetHeight(int outerHeight)
-{
-    const QMargins frame = frameMargins();
-    const int clientHeight = std::max(0, outerHeight - frame.top() - frame.bottom());
-    // The window is of fixed size, so its height limits move with it.
-    setFixedHeight(clientHeight);
-}
-
-bool TForm::CloseQuery()
+bool FormWidget::runCloseQuery()
 {
     bool canClose = true;
-    if (OnCloseQuery && !Dispatch([&] { OnCloseQuery(this, canClose); }))
+    if (m_form.OnCloseQuery && !Dispatch([&] { m_form.OnCloseQuery(&m_form, canClose); }))
         canClose = false;
     return canClose;
 }
 
-void TForm::answerLogOffQuery(QSessionManager &manager)
+void FormWidget::answerLogOffQuery(QSessionManager &manager)
 {
     bool canClose = true;
     const std::exception_ptr error = Attempt([&] {
-        if (OnCloseQuery)
-            OnCloseQuery(this, canClose);
+        if (m_form.OnCloseQuery)
+            m_form.OnCloseQuery(&m_form, canClose);
     });
     if (!error && canClose)
         return; // the session may end
@@ -123,15 +94,15 @@ void TForm::answerLogOffQuery(QSessionManager &manager)
     manager.cancel();
 }
 
-void TForm::runActivationOnce()
+void FormWidget::runActivationOnce()
 {
-    if (m_onActivateRan || !OnActivate)
+    if (m_onActivateRan || !m_form.OnActivate)
         return;
     m_onActivateRan = true;
-    Dispatch([this] { OnActivate(this); });
+    Dispatch([this] { m_form.OnActivate(&m_form); });
 }
 
-bool TForm::event(QEvent *event)
+bool FormWidget::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Show:
@@ -165,7 +136,7 @@ bool TForm::event(QEvent *event)
     return QWidget::event(event);
 }
 
-bool TForm::eventFilter(QObject *watched, QEvent *event)
+bool FormWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Quit && watched == qApp) {
         // Only the session manager's Die asks this program to quit while its
@@ -182,12 +153,12 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
         // its position is then restored once it is on the screen, right
         // after this expose. An activation that comes later only gives the
         // focus; one that came first has run the handler already.
-        QTimer::singleShot(0, this, &TForm::runActivationOnce);
+        QTimer::singleShot(0, this, &FormWidget::runActivationOnce);
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm::closeEvent(QCloseEvent *event)
+void FormWidget::closeEvent(QCloseEvent *event)
 {
-    event->setAccepted(m_sessionEnding || CloseQuery());
+    event->setAccepted(m_sessionEnding || runCloseQuery());
 }

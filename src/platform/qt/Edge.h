@@ -4,6 +4,8 @@
 // of which colour goes where.
 #include <QPainter>
 
+namespace qt {
+
 inline void drawEdge(QPainter &painter, const QRect &r, const QColor &topLeft,
                      const QColor &bottomRight)
 {
@@ -14,3 +16,5 @@ inline void drawEdge(QPainter &painter, const QRect &r, const QColor &topLeft,
     painter.drawLine(r.bottomLeft(), r.bottomRight());
     painter.drawLine(r.topRight(), r.bottomRight());
 }
+
+} // namespace qt

@@ -1,0 +1,147 @@
+#include "Accessibility.h"
+#include "FontPreload.h"
+#include "PlatformChoice.h"
+#include "QtControl.h"
+#include "platform/Application.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <QWidget>
+
+#include <cstdio>
+#include <optional>
+#include <unistd.h>
+
+TApplication *Application = nullptr;
+
+class TApplicationImpl
+{
+public:
+    // Reads the font configuration while Qt connects to the display.
+    std::optional<FontPreload> fonts;
+    std::unique_ptr<QApplication> app;
+};
+
+namespace {
+// The program reads no command-line arguments, so Qt gets only the program
+// name: options such as -style or -reverse cannot change the window.
+int qtArgc = 1;
+
+// Chooses the window system plugin before Qt reads QT_QPA_PLATFORM.
+void choosePlatform()
+{
+    const QByteArray platform = qt::platformFor(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
+}
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+} // namespace
+
+QByteArray qt::platformFor(const QByteArray &userChoice, const QByteArray &display)
+{
+    if (!userChoice.isEmpty())
+        return userChoice;
+    // Under X11 (XWayland included) the window can place itself and stay on
+    // top; a Wayland client can do neither. Wayland remains the fallback for
+    // a session without XWayland.
+    if (!display.isEmpty())
+        return QByteArrayLiteral("xcb;wayland");
+    return {};
+}
+
+std::string TitleFromExecutable(std::string_view executablePath)
+{
+    QString name = QFileInfo(fromUtf8(executablePath)).fileName();
+    name = name.section(QLatin1Char('.'), 0, 0);
+    return (name.left(1) + name.mid(1).toLower()).toStdString();
+}
+
+TApplication::TApplication(int /*argc*/, char *argv[])
+    : m_impl(std::make_unique<TApplicationImpl>())
+{
+    if (!QCoreApplication::instance()) {
+        choosePlatform();
+        m_impl->fonts.emplace();
+        m_impl->app = std::make_unique<QApplication>(qtArgc, argv);
+    }
+    m_title = TitleFromExecutable(ExeName());
+    const QString title = QString::fromStdString(m_title);
+    QCoreApplication::setApplicationName(title);
+    // The launcher entry installed with the program (tarnvel.desktop): the
+    // desktop shows its icon for the program's windows and groups them.
+    QGuiApplication::setDesktopFileName(title.toLower());
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    // Later forms first: the main window may be what they refer to.
+    while (!m_forms.empty()) {
+        OwnedForm owned = std::move(m_forms.back());
+        m_forms.pop_back();
+        owned.form.reset();
+        owned.forget();
+    }
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    // One look on every desktop, so sizes and colours do not depend on the
+    // user's widget theme.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    qt::installAccessibility();
+    // The main window's captions are the program's first use of a font.
+    if (m_impl->fonts)
+        m_impl->fonts->wait();
+}
+
+void TApplication::SetIcon(std::string_view pictureName)
+{
+    m_iconName = pictureName;
+}
+
+void TApplication::Run()
+{
+    TForm *mainForm = MainForm();
+    if (!mainForm)
+        return;
+    mainForm->Show();
+    const int exitCode = QApplication::exec();
+    // Qt 6.4's Wayland plugin can hang for good while it tears down its
+    // display connection. Everything the program keeps is written by the
+    // close query before the event loop ends, so on Wayland the process ends
+    // here rather than risk never ending.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        ::_exit(exitCode);
+    }
+}
+
+std::string TApplication::ExeName()
+{
+    return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+}
+
+void TApplication::ShowException(const std::exception &error)
+{
+    QString message = QString::fromUtf8(error.what());
+    if (!message.isEmpty() && !message.endsWith(QLatin1Char('.')))
+        message += QLatin1Char('.');
+    // Parented to the main window so the box stays above it even while the
+    // window is kept on top; application-modal so no window takes input.
+    TForm *mainForm = MainForm();
+    QWidget *owner = mainForm ? qt::widgetOf(*mainForm) : nullptr;
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(m_title), message,
+                    QMessageBox::Ok, owner);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}

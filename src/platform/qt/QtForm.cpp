@@ -1,0 +1,130 @@
+#include "FormWidget.h"
+#include "Pictures.h"
+#include "QtControl.h"
+#include "QtFont.h"
+#include "platform/Application.h"
+#include "platform/Form.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+
+namespace {
+FormWidget *formWidget(const TForm &form)
+{
+    return qt::widgetOf<FormWidget>(form);
+}
+} // namespace
+
+TForm::TForm()
+    : TWinControl(nullptr)
+{
+    AttachImpl(qt::nativeControl(new FormWidget(*this)));
+}
+
+TForm::~TForm() = default;
+
+void TForm::SetCaption(std::string_view caption)
+{
+    formWidget(*this)->setWindowTitle(QString::fromUtf8(caption.data(), qsizetype(caption.size())));
+}
+
+void TForm::SetClientSize(TSize layoutSize)
+{
+    formWidget(*this)->setFixedSize(layoutSize.width, layoutSize.height);
+}
+
+void TForm::SetColor(TColor color)
+{
+    FormWidget *widget = formWidget(*this);
+    switch (color) {
+    case clBtnFace:
+        widget->setBackgroundRole(QPalette::Button);
+        break;
+    }
+    widget->setAutoFillBackground(true);
+}
+
+void TForm::SetFont(const TFont &font)
+{
+    formWidget(*this)->setFont(qt::fontFor(font));
+}
+
+void TForm::SetIcon(std::string_view pictureName)
+{
+    QIcon icon(QPixmap::fromImage(qt::readPicture(pictureName)));
+    // Window managers take the window's icons for the program as well and
+    // pick the size they need: the program's own icon goes with the
+    // title-bar one.
+    if (Application && !Application->IconName().empty())
+        icon.addPixmap(QPixmap::fromImage(qt::readPicture(Application->IconName())));
+    formWidget(*this)->setWindowIcon(icon);
+}
+
+TFormStyle TForm::FormStyle() const
+{
+    return formWidget(*this)->stayOnTop() ? fsStayOnTop : fsNormal;
+}
+
+void TForm::SetFormStyle(TFormStyle style)
+{
+    if (style != FormStyle())
+        formWidget(*this)->setStayOnTop(style == fsStayOnTop);
+}
+
+int TForm::Left() const
+{
+    return formWidget(*this)->framePosition().x();
+}
+
+int TForm::Top() const
+{
+    return formWidget(*this)->framePosition().y();
+}
+
+void TForm::SetLeft(int left)
+{
+    if (left != Left())
+        formWidget(*this)->moveFrameTo(QPoint(left, Top()));
+}
+
+void TForm::SetTop(int top)
+{
+    if (top != Top())
+        formWidget(*this)->moveFrameTo(QPoint(Left(), top));
+}
+
+int TForm::Height() const
+{
+    const FormWidget *widget = formWidget(*this);
+    const QMargins frame = widget->frameMargins();
+    return widget->height() + frame.top() + frame.bottom();
+}
+
+void TForm::SetHeight(int outerHeight)
+{
+    FormWidget *widget = formWidget(*this);
+    const QMargins frame = widget->frameMargins();
+    const int clientHeight = std::max(0, outerHeight - frame.top() - frame.bottom());
+    // The window is of fixed size, so its height limits move with it.
+    widget->setFixedHeight(clientHeight);
+}
+
+int TForm::DevicePixels(int count) const
+{
+    return qRound(count / formWidget(*this)->devicePixelRatioF());
+}
+
+void TForm::Show()
+{
+    formWidget(*this)->show();
+}
+
+void TForm::Close()
+{
+    formWidget(*this)->close();
+}
+
+bool TForm::CloseQuery()
+{
+    return formWidget(*this)->runCloseQuery();
+}
