@@ -15,6 +15,7 @@ packages=(
   dbus-daemon at-spi2-core              # a private session bus (tests, bench) and the AT-SPI registry for
   python3-gi gir1.2-atspi-2.0           #   the screen-reader test and its AT-SPI client
   desktop-file-utils hicolor-icon-theme # install tests: the launcher entry, the icon theme
+  appstream                             #   and the AppStream description (appstreamcli validate)
   libsm-dev libice-dev                  # the log-off test's own X session manager
 )
 if [[ "${WITH_FUZZ:-0}" == 1 ]]; then
