@@ -24,6 +24,9 @@ fi
 if [[ "${WITH_STRESS:-0}" == 1 ]]; then
   packages+=(stress-ng)                 # make test STRESS=1: two busy CPUs beside the tests
 fi
+if [[ "${WITH_WINDOWS:-0}" == 1 ]]; then
+  packages+=(nsis)                      # make dist-windows: the Windows setup program
+fi
 if [[ "${WITH_DESKTOPS:-0}" == 1 ]]; then
   # make test-desktops: the window managers of the main desktops, each with
   # a private session bus, and a headless Wayland compositor with XWayland.
