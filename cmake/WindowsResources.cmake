@@ -8,8 +8,9 @@ enable_language(RC)
 
 get_filename_component(TARNVEL_RESOURCES_DIR ${CMAKE_CURRENT_LIST_DIR}/../resources ABSOLUTE)
 
-# Compiles the resource script into <target> and gives its C++ sources
-# resource.h (the identifiers) and TarnvelVersion.h.
+# Compiles the resource script into <target> (pictures and icons are named
+# as the program asks for them, see Tarnvel.rc) and gives its C++ sources
+# TarnvelVersion.h.
 function(tarnvel_add_windows_resources target)
     set(TARNVEL_VERSION ${CMAKE_PROJECT_VERSION})
     foreach(part MAJOR MINOR PATCH)
@@ -37,5 +38,5 @@ function(tarnvel_add_windows_resources target)
     set_source_files_properties(${script} TARGET_DIRECTORY ${target} PROPERTIES
         INCLUDE_DIRECTORIES "${TARNVEL_RESOURCES_DIR};${generated}"
         OBJECT_DEPENDS "${pictures};${generated}/Tarnvel.exe.manifest;${generated}/TarnvelVersion.h")
-    target_include_directories(${target} PRIVATE ${source} ${generated})
+    target_include_directories(${target} PRIVATE ${generated})
 endfunction()
