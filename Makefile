@@ -17,6 +17,9 @@
 #                  ~/.local: command ~/.local/bin/tarnvel); refuses a PREFIX that
 #                  user cannot write, and refuses to run under sudo
 # make uninstall - remove what make install put into PREFIX; keeps Tarnvel.ini
+# make dist-windows - the Windows downloads in dist/: Tarnvel-<version>-win64.zip
+#                     (Tarnvel.exe and README.txt) and Tarnvel-<version>-win64-setup.exe,
+#                     from WINDOWS_EXE (default build-windows/src/Tarnvel.exe; build it first)
 # make soak   - build and run the real-window soak test long: SOAK_ACTIONS random
 #               clicks and keys (default 5000); TARNVEL_SOAK_SEED=<n> replays a run
 BUILD ?= build
@@ -27,6 +30,7 @@ FUZZ_SECONDS ?= 600
 BENCH_BUILD ?= build-bench
 SOAK_ACTIONS ?= 5000
 PREFIX ?= $(HOME)/.local
+WINDOWS_EXE ?= build-windows/src/Tarnvel.exe
 CTEST_ARGS ?=
 # The desktop matrix runs one test program at a time: each starts its own
 # X server and a compositing window manager, and two such desktops side by
@@ -57,7 +61,7 @@ export UBSAN_OPTIONS := halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 endif
 
-.PHONY: deps configure build run test test-desktops clean fuzz bench soak format format-check install uninstall
+.PHONY: deps configure build run test test-desktops clean fuzz bench soak format format-check install uninstall dist-windows
 
 deps:
 	@$(DEPS_ENV) bash scripts/install-deps.sh
@@ -89,6 +93,10 @@ install:
 
 uninstall:
 	@cmake "-DCMAKE_INSTALL_PREFIX=$(PREFIX)" -P cmake/Uninstall.cmake
+
+dist-windows:
+	@WITH_WINDOWS=1 bash scripts/install-deps.sh
+	cmake "-DTARNVEL_EXE=$(WINDOWS_EXE)" "-DDIST_DIR=$(CURDIR)/dist" -P cmake/DistWindows.cmake
 
 soak: build
 	cd $(BUILD) && TARNVEL_SOAK_ACTIONS=$(SOAK_ACTIONS) ctest --output-on-failure -V -R '^tst_x11_soak$$'

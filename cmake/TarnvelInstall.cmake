@@ -34,3 +34,10 @@ foreach(size IN LISTS TARNVEL_ICON_SIZES)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/hicolor/${size}x${size}/apps/tarnvel.png
             DESTINATION share/icons/hicolor/${size}x${size}/apps)
 endforeach()
+
+# The AppStream description, with this version's release.
+get_filename_component(metainfo_name ${TARNVEL_METAINFO} NAME)
+get_filename_component(metainfo_dir ${TARNVEL_METAINFO} DIRECTORY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/tarnvel.metainfo.xml.in
+               ${PROJECT_BINARY_DIR}/${metainfo_name} @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/${metainfo_name} DESTINATION ${metainfo_dir})

@@ -24,6 +24,12 @@ script writes the image files next to it:
         The program's icon for the desktop's icon theme: the book drawn
         at eight times its size with Scale2x, then averaged down to N x N
         (32-bit PNG with an alpha channel).
+    book.ico, keycaps.ico
+        The program's icon and the title-bar icon for Windows, each at
+        16, 20, 24, 32, 40, 48, 64 and 256 pixels (32-bit with alpha; the
+        256 as PNG).  The book is drawn as for the icon theme; the keycaps
+        are the grid itself at 32, Scale2x at 64 and 256, and averaged
+        down from the 256 picture at the other sizes.
 
 Only the Python standard library is used:  python3 resources/generate.py
 """
@@ -386,14 +392,15 @@ def box_weights(source, target):
     return weights
 
 
-def book_icon(rows, size):
-    """The book averaged down to size x size, colour weighted by coverage,
-    so the transparent background does not darken the edges."""
-    colours = dict(BOOK_PALETTE)
+def averaged_down(rows, colour_of, size):
+    """A square picture averaged down to size x size, colour weighted by
+    coverage, so a transparent background does not darken the edges.
+    colour_of maps a grid character to (r, g, b), or None where the pixel
+    is transparent.  Gives (r, g, b, a) tuples, top row first."""
     source = len(rows)
     # Premultiplied (r, g, b, alpha) per source pixel.
-    premul = [[(0.0, 0.0, 0.0, 0.0) if c == "." else
-               tuple(float(v) for v in colours[c]) + (1.0,) for c in r] for r in rows]
+    premul = [[(0.0, 0.0, 0.0, 0.0) if colour_of(c) is None else
+               tuple(float(v) for v in colour_of(c)) + (1.0,) for c in r] for r in rows]
     weights = box_weights(source, size)
     across = [[tuple(sum(premul[y][s][k] * w for s, w in weights[x]) for k in range(4))
                for x in range(size)] for y in range(source)]
@@ -406,10 +413,77 @@ def book_icon(rows, size):
             else:
                 pixels.append(tuple(min(255, round(v / a)) for v in (r, g, b))
                               + (min(255, round(a * 255)),))
-    return png_rgba(size, size, pixels)
+    return pixels
+
+
+def book_colour(c):
+    return None if c == "." else dict(BOOK_PALETTE)[c]
+
+
+def keycaps_colour(c):
+    return VGA16[KEYCAPS_PALETTE[c]]
+
+
+def book_icon(rows, size):
+    """The book averaged down to size x size as a 32-bit PNG."""
+    return png_rgba(size, size, averaged_down(rows, book_colour, size))
+
+
+def ico_bmp(size, pixels):
+    """One image of an ICO as a 32-bit DIB: a BITMAPINFOHEADER of twice the
+    height, the BGRA pixels bottom-up, then the 1-bit AND mask (set where
+    the pixel is fully transparent, for systems that ignore alpha)."""
+    rows = [pixels[y * size:(y + 1) * size] for y in range(size)]
+    colour = b"".join(b"".join(bytes((b, g, r, a)) for (r, g, b, a) in row)
+                      for row in reversed(rows))
+    stride = (size + 31) // 32 * 4
+    mask = b""
+    for row in reversed(rows):
+        bits = 0
+        for x, (_, _, _, a) in enumerate(row):
+            if a == 0:
+                bits |= 1 << (stride * 8 - 1 - x)
+        mask += bits.to_bytes(stride, "big")
+    info = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0,
+                       len(colour) + len(mask), 0, 0, 0, 0)
+    return info + colour + mask
+
+
+def ico(images):
+    """An ICO file from (size, pixels) pairs: 32-bit DIBs, the 256 x 256
+    image as a PNG (as Windows' own icons store it, to keep the file small)."""
+    header = struct.pack("<HHH", 0, 1, len(images))
+    entries, data = b"", b""
+    offset = len(header) + 16 * len(images)
+    for size, pixels in images:
+        blob = png_rgba(size, size, pixels) if size >= 256 else ico_bmp(size, pixels)
+        # A width or height of 0 stands for 256.
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32,
+                               len(blob), offset + len(data))
+        data += blob
+    return header + entries + data
+
+
+def rgba(rows, colour_of):
+    """A grid's pixels as (r, g, b, a) tuples, every pixel opaque."""
+    return [tuple(colour_of(c)) + (255,) for r in rows for c in r]
+
+
+def keycaps_icon_image(keycaps, size):
+    """The keycaps at size x size: the grid itself at 32, Scale2x at 64 and
+    256 (whole doublings keep every key edge sharp), averaged down from the
+    256 picture at the sizes in between."""
+    doubled = {32: keycaps, 64: scale2x(keycaps),
+               256: scale2x(scale2x(scale2x(keycaps)))}
+    if size in doubled:
+        return rgba(doubled[size], keycaps_colour)
+    return averaged_down(doubled[256], keycaps_colour, size)
 
 
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
+# Windows asks an icon file for these: small and large icons at 96, 120,
+# 144 and 192 dpi, the taskbar's and Explorer's views.
+ICO_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
 
 
 def write(name, data):
@@ -437,6 +511,10 @@ def main():
     book8x = scale2x(scale2x(scale2x(book)))
     for size in ICON_SIZES:
         write("icons/hicolor/%dx%d/apps/tarnvel.png" % (size, size), book_icon(book8x, size))
+    write("book.ico", ico([(size, averaged_down(book8x, book_colour, size))
+                           for size in ICO_SIZES]))
+    write("keycaps.ico", ico([(size, keycaps_icon_image(keycaps, size))
+                              for size in ICO_SIZES]))
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@ packages=(
   dbus-daemon at-spi2-core              # a private session bus (tests, bench) and the AT-SPI registry for
   python3-gi gir1.2-atspi-2.0           #   the screen-reader test and its AT-SPI client
   desktop-file-utils hicolor-icon-theme # install tests: the launcher entry, the icon theme
+  appstream                             #   and the AppStream description (appstreamcli validate)
   libsm-dev libice-dev                  # the log-off test's own X session manager
 )
 if [[ "${WITH_FUZZ:-0}" == 1 ]]; then
@@ -22,6 +23,9 @@ if [[ "${WITH_FUZZ:-0}" == 1 ]]; then
 fi
 if [[ "${WITH_STRESS:-0}" == 1 ]]; then
   packages+=(stress-ng)                 # make test STRESS=1: two busy CPUs beside the tests
+fi
+if [[ "${WITH_WINDOWS:-0}" == 1 ]]; then
+  packages+=(nsis)                      # make dist-windows: the Windows setup program
 fi
 if [[ "${WITH_DESKTOPS:-0}" == 1 ]]; then
   # make test-desktops: the window managers of the main desktops, each with

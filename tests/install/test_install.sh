@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # make install / make uninstall against a temporary prefix: the installed
-# layout, the launcher entry, the icon found through the icon theme, what
-# uninstall removes and keeps, and the refusal of a prefix the user could
-# not write.
+# layout, the launcher entry, the AppStream description, the icon found
+# through the icon theme, what uninstall removes and keeps, and the refusal
+# of a prefix the user could not write.
 #   test_install.sh <source dir> <build dir> <theme_icon program>
 set -uo pipefail
 
@@ -50,7 +50,7 @@ for size in 16 32 48 64 128 256; do
     icons+="share/icons/hicolor/${size}x${size}/apps/tarnvel.png"$'\n'
 done
 check "installed files" same_text "$(contents "$prefix")" \
-    "$(printf 'bin/tarnvel\nlib/tarnvel/Tarnvel\nshare/applications/tarnvel.desktop\n%s' "$icons" | LC_ALL=C sort)"
+    "$(printf 'bin/tarnvel\nlib/tarnvel/Tarnvel\nshare/applications/tarnvel.desktop\nshare/metainfo/io.github.tarnvel.Tarnvel.metainfo.xml\n%s' "$icons" | LC_ALL=C sort)"
 check "the command is a link to the executable" \
     same_text "$(readlink -f "$prefix/bin/tarnvel")" "$(readlink -f "$prefix/lib/tarnvel/Tarnvel")"
 check "the executable runs" test -x "$prefix/lib/tarnvel/Tarnvel"
@@ -71,6 +71,16 @@ spaced="$work/it's 100% mine/.local"
 check "install into a prefix with blanks and %" install_into "$spaced"
 check "its entry is valid" desktop-file-validate "$spaced/share/applications/tarnvel.desktop"
 check "its Exec quotes the path" grep -qxF "Exec=\"${spaced//%/%%}/bin/tarnvel\"" "$spaced/share/applications/tarnvel.desktop"
+
+# --- the AppStream description ---
+metainfo="$prefix/share/metainfo/io.github.tarnvel.Tarnvel.metainfo.xml"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+check "appstreamcli validate" appstreamcli validate --no-net "$metainfo"
+# The whole prefix: the description together with the launcher entry it
+# names and the icon that entry names.
+check "appstreamcli validate-tree" appstreamcli validate-tree --no-net "$prefix"
+check "it describes this version ($version)" grep -qF "<release version=\"$version\"" "$metainfo"
+check "it launches the installed entry" grep -qF '<launchable type="desktop-id">tarnvel.desktop</launchable>' "$metainfo"
 
 # --- the icon found by name through the icon theme ---
 check "the theme has the icon in every size" same_text \
