@@ -71,8 +71,11 @@ bool isActiveOnX11(xcb_connection_t *c)
 bool isActiveProgram()
 {
 #if QT_CONFIG(xcb)
-    if (const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        return isActiveOnX11(x11->connection());
+    // The interface is there on every platform of a Qt built with xcb; only
+    // the xcb platform has a connection behind it.
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t *connection = x11 ? x11->connection() : nullptr)
+        return isActiveOnX11(connection);
 #endif
     return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }

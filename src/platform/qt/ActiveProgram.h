@@ -8,5 +8,5 @@
 
 // True while one of the program's windows has the keyboard focus and, where
 // the window manager names an active window, that window is the program's.
-// Without an X display (Wayland), Qt's application state.
+// On other platforms (Wayland, offscreen), Qt's application state.
 bool isActiveProgram();
