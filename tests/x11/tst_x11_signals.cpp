@@ -49,11 +49,14 @@ bool framedAt(const AppUnderTest &app, QPoint position)
     return frame && frame->topLeft() == position;
 }
 
-// Started, placed by its settings file, then moved by the user.
+// Started, placed by its settings file, then moved by the user; the
+// program has taken in the move (it answers the window manager's ping after
+// the news of the move, which came before it).
 bool startAndMove(AppUnderTest &app)
 {
     return app.start() && QTest::qWaitFor([&] { return framedAt(app, QPoint(100, 100)); })
-            && app.moveFrameTo(MovedTo) && QTest::qWaitFor([&] { return framedAt(app, MovedTo); });
+            && app.moveFrameTo(MovedTo) && QTest::qWaitFor([&] { return framedAt(app, MovedTo); })
+            && app.reader().ping(xcb_window_t(app.window()), 5000) >= 0;
 }
 
 bool sendSignal(const AppUnderTest &app, int signal)
