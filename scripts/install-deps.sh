@@ -8,6 +8,7 @@ packages=(
   clang-format                          # the code style check (make format-check)
   qt6-base-dev libgl-dev                # Qt 6 Widgets and Qt Test
   libfontconfig-dev                     # the font configuration is read early (FontPreload)
+  libxcb1-dev                           # hints ask the X server which window is active
   fonts-dejavu-core                     # a plain sans font for the captions
   xvfb xauth openbox                    # a real X server and window manager for tests
   xdotool x11-utils                     # drive the window; xprop and xwininfo to look at it by hand

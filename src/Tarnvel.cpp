@@ -9,6 +9,5 @@ int main(int argc, char *argv[])
     Application->Initialize();
     Application->SetIcon("book");
     Application->CreateForm(Form1);
-    Application->Run();
-    return 0;
+    return Application->Run();
 }

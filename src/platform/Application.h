@@ -49,8 +49,10 @@ public:
     }
     TForm *MainForm() const { return m_forms.empty() ? nullptr : m_forms.front().form.get(); }
 
-    // Shows the main window and runs the event loop until it closes.
-    void Run();
+    // Shows the main window and runs the event loop until it closes; the
+    // process's exit code. SIGTERM, SIGHUP and SIGINT end the loop too,
+    // after the main window's close query (1 when that failed, else 0).
+    int Run();
 
     // The executable's file name, cut at its first '.', its first character
     // kept and the rest in lower case; titles the error box.

@@ -66,7 +66,9 @@ bool AppUnderTest::launch()
     m_window = 0;
     // Run from another folder, so that the settings file must be found next
     // to the executable, not in the working directory.
-    if (!m_process.start(m_executable, {}, m_environment, ChildProcess::Output::Inherit, {},
+    const auto output =
+            m_outputLog.isEmpty() ? ChildProcess::Output::Inherit : ChildProcess::Output::Log;
+    if (!m_process.start(m_executable, {}, m_environment, output, m_outputLog,
                          workingDirectory())) {
         m_error = QStringLiteral("cannot start %1: %2").arg(m_executable, m_process.errorString());
         return false;

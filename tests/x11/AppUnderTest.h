@@ -48,6 +48,10 @@ public:
     // Change it here, not with qputenv, before starting.
     QProcessEnvironment &environment() { return m_environment; }
 
+    // Sends the program's standard output and error to the file at path
+    // rather than to the test's own (set before starting).
+    void setOutputLog(const QString &path) { m_outputLog = path; }
+
     // Starts the program and waits until its top-level window is mapped.
     bool start(int timeoutMs = 10000);
     // Starts the program without looking for a window (a Wayland client).
@@ -104,6 +108,7 @@ private:
     QString m_executable;
     QString m_display;
     QProcessEnvironment m_environment;
+    QString m_outputLog;
     mutable ChildProcess m_process;
     mutable std::unique_ptr<WindowReader> m_reader;
     unsigned long m_window = 0;

@@ -78,13 +78,22 @@ bool FormWidget::runCloseQuery()
     return canClose;
 }
 
+std::exception_ptr FormWidget::runCloseQueryUnattended(bool *canClose)
+{
+    bool answer = true;
+    const std::exception_ptr error = Attempt([&] {
+        if (m_form.OnCloseQuery)
+            m_form.OnCloseQuery(&m_form, answer);
+    });
+    if (canClose)
+        *canClose = answer;
+    return error;
+}
+
 void FormWidget::answerLogOffQuery(QSessionManager &manager)
 {
     bool canClose = true;
-    const std::exception_ptr error = Attempt([&] {
-        if (m_form.OnCloseQuery)
-            m_form.OnCloseQuery(&m_form, canClose);
-    });
+    const std::exception_ptr error = runCloseQueryUnattended(&canClose);
     if (!error && canClose)
         return; // the session may end
     // The session protocol: nothing may be shown before the session manager

@@ -3,6 +3,7 @@
 // and close, frame placement, the one-time activation, the close query on
 // every close request and at log-off.
 #include <QWidget>
+#include <exception>
 #include <optional>
 
 class QSessionManager;
@@ -25,6 +26,9 @@ public:
 
     // Runs the form's close query; false when the window must stay open.
     bool runCloseQuery();
+    // Runs the close query with nobody to answer, as when the session ends:
+    // the error it raised is handed back, not shown (null when none).
+    std::exception_ptr runCloseQueryUnattended(bool *canClose = nullptr);
 
 protected:
     bool event(QEvent *event) override;

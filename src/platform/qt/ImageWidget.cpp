@@ -1,4 +1,5 @@
 #include "ImageWidget.h"
+#include "ActiveProgram.h"
 #include "HintWidget.h"
 #include "Pictures.h"
 #include "QtControl.h"
@@ -104,8 +105,9 @@ void ImageWidget::timerEvent(QTimerEvent *event)
     if (event->timerId() != m_hintPause.timerId())
         return;
     m_hintPause.stop();
-    // Hints are for the program the user is working in.
-    if (QApplication::activeWindow() && underMouse())
+    // Hints are for the program the user is working in, as the window
+    // system has it (Qt can call the program active when it is not).
+    if (QApplication::activeWindow() && underMouse() && isActiveProgram())
         HintWidget::showHint(hintText(), QCursor::pos());
 }
 

@@ -1,7 +1,9 @@
 #include "Accessibility.h"
 #include "FontPreload.h"
+#include "FormWidget.h"
 #include "PlatformChoice.h"
 #include "QtControl.h"
+#include "SessionSignals.h"
 #include "platform/Application.h"
 
 #include <QApplication>
@@ -23,6 +25,8 @@ public:
     // Reads the font configuration while Qt connects to the display.
     std::optional<FontPreload> fonts;
     std::unique_ptr<QApplication> app;
+    // While the event loop runs: the end of the session by a signal.
+    std::unique_ptr<SessionSignals> sessionSignals;
 };
 
 namespace {
@@ -41,6 +45,41 @@ void choosePlatform()
 QString fromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// An error's message as the user reads it: with a full stop at its end.
+QString messageOf(const std::exception &error)
+{
+    QString message = QString::fromUtf8(error.what());
+    if (!message.isEmpty() && !message.endsWith(QLatin1Char('.')))
+        message += QLatin1Char('.');
+    return message;
+}
+
+// Desktops without a session manager, and terminals, end a program by a
+// signal. As at the session manager's Die, the session is ending: the main
+// window's close query runs, but nothing may be shown and nothing may hold
+// the process, so a failed save goes to standard error (the settings file's
+// own log line with its reason just before it). A window already closed has
+// run its close query.
+void endBySignal(const TApplication &application)
+{
+    int exitCode = 0;
+    TForm *mainForm = application.MainForm();
+    auto *widget = mainForm ? qt::widgetOf<FormWidget>(*mainForm) : nullptr;
+    if (widget && widget->isVisible()) {
+        if (const std::exception_ptr error = widget->runCloseQueryUnattended()) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception &e) {
+                std::fprintf(stderr, "%s: %s\n", application.Title().c_str(),
+                             qUtf8Printable(messageOf(e)));
+            }
+            exitCode = 1;
+        }
+    }
+    // Every event loop ends, an error box's of an earlier close too.
+    QCoreApplication::exit(exitCode);
 }
 } // namespace
 
@@ -109,13 +148,15 @@ void TApplication::SetIcon(std::string_view pictureName)
     m_iconName = pictureName;
 }
 
-void TApplication::Run()
+int TApplication::Run()
 {
     TForm *mainForm = MainForm();
     if (!mainForm)
-        return;
+        return 0;
+    m_impl->sessionSignals = std::make_unique<SessionSignals>([this](int) { endBySignal(*this); });
     mainForm->Show();
     const int exitCode = QApplication::exec();
+    m_impl->sessionSignals.reset();
     // Qt 6.4's Wayland plugin can hang for good while it tears down its
     // display connection. Everything the program keeps is written by the
     // close query before the event loop ends, so on Wayland the process ends
@@ -124,6 +165,7 @@ void TApplication::Run()
         std::fflush(nullptr);
         ::_exit(exitCode);
     }
+    return exitCode;
 }
 
 std::string TApplication::ExeName()
@@ -133,9 +175,7 @@ std::string TApplication::ExeName()
 
 void TApplication::ShowException(const std::exception &error)
 {
-    QString message = QString::fromUtf8(error.what());
-    if (!message.isEmpty() && !message.endsWith(QLatin1Char('.')))
-        message += QLatin1Char('.');
+    const QString message = messageOf(error);
     // Parented to the main window so the box stays above it even while the
     // window is kept on top; application-modal so no window takes input.
     TForm *mainForm = MainForm();
