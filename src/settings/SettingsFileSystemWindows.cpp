@@ -127,14 +127,6 @@ bool writeAll(HANDLE handle, std::string_view content, std::string &reason)
     return true;
 }
 
-bool setDeleteOnClose(HANDLE handle, bool deleteOnClose)
-{
-    FILE_DISPOSITION_INFO disposition{};
-    disposition.DeleteFile = deleteOnClose ? TRUE : FALSE;
-    return ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
-                                        sizeof disposition);
-}
-
 // Six letters or digits, as a POSIX mkstemp makes them.
 std::wstring randomSuffix()
 {
@@ -148,14 +140,15 @@ std::wstring randomSuffix()
     return suffix;
 }
 
-// A new file "<target>.XXXXXX" beside the target, open for writing only by
-// this handle.
-HANDLE createTemporary(const std::wstring &target, std::wstring &name, DWORD &error)
+// A new file "<target>.XXXXXX" beside the target, open for writing.
+// `flags` and `share` as CreateFileW takes them.
+HANDLE createTemporary(const std::wstring &target, DWORD flags, DWORD share, std::wstring &name,
+                       DWORD &error)
 {
     for (int tries = 0; tries < 100; ++tries) {
         name = target + L"." + randomSuffix();
-        const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
-                                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, share, nullptr,
+                                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
         if (handle != INVALID_HANDLE_VALUE)
             return handle;
         error = ::GetLastError();
@@ -163,6 +156,40 @@ HANDLE createTemporary(const std::wstring &target, std::wstring &name, DWORD &er
             break;
     }
     return INVALID_HANDLE_VALUE;
+}
+
+// A second, lasting name "<target>.XXXXXX" for the file at `temporary`.
+bool linkTemporary(const std::wstring &target, const std::wstring &temporary, std::wstring &name)
+{
+    for (int tries = 0; tries < 100; ++tries) {
+        name = target + L"." + randomSuffix();
+        if (::CreateHardLinkW(name.c_str(), temporary.c_str(), nullptr))
+            return true;
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            return false;
+    }
+    return false;
+}
+
+// The whole content, the attributes to keep, and both on the disk.
+bool fill(HANDLE handle, std::string_view content, DWORD attributes, std::string &reason)
+{
+    if (!writeAll(handle, content, reason))
+        return false;
+    if (attributes != 0) {
+        FILE_BASIC_INFO basic{}; // times left as zero: unchanged
+        basic.FileAttributes = attributes;
+        if (!::SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic)) {
+            reason = errorText(::GetLastError());
+            return false;
+        }
+    }
+    if (!::FlushFileBuffers(handle)) {
+        reason = errorText(::GetLastError());
+        return false;
+    }
+    return true;
 }
 
 // The fallback when the folder takes no new file: the file is rewritten where
@@ -280,44 +307,49 @@ bool replaceSettingsFile(const std::string &path, std::string_view content, std:
         return false;
     }
 
+    const DWORD keptAttributes = exists ? attributes & kKeptAttributes : 0;
+
+    // The content goes to a file that is deleted when its handle closes, so
+    // that a save killed halfway leaves nothing behind. Once complete, it gets
+    // a second name that stays, and the first goes with the handle.
     std::wstring temporary;
     DWORD error = ERROR_SUCCESS;
-    const HANDLE handle = createTemporary(target, temporary, error);
+    HANDLE handle = createTemporary(target, FILE_FLAG_DELETE_ON_CLOSE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    temporary, error);
     if (handle == INVALID_HANDLE_VALUE) {
         if (exists)
             return rewriteInPlace(target, content, reason);
         reason = errorText(error);
         return false;
     }
-    // Until it is complete the file goes when its handle closes, so a save
-    // killed halfway leaves nothing behind.
-    const bool deleteOnClose = setDeleteOnClose(handle, true);
-    bool done = writeAll(handle, content, reason);
-    const DWORD keptAttributes = exists ? attributes & kKeptAttributes : 0;
-    if (done && keptAttributes != 0) {
-        FILE_BASIC_INFO basic{}; // times left as zero: unchanged
-        basic.FileAttributes = keptAttributes;
-        if (!::SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic)) {
-            reason = errorText(::GetLastError());
-            done = false;
+    if (!fill(handle, content, keptAttributes, reason)) {
+        ::CloseHandle(handle);
+        return false;
+    }
+    std::wstring finished;
+    const bool linked = linkTemporary(target, temporary, finished);
+    ::CloseHandle(handle);
+    if (!linked) {
+        // No hard links here (FAT, say): the file is written under the name
+        // it keeps, which a kill can leave behind half-written.
+        handle = createTemporary(target, 0, 0, finished, error);
+        if (handle == INVALID_HANDLE_VALUE) {
+            reason = errorText(error);
+            return false;
+        }
+        const bool filled = fill(handle, content, keptAttributes, reason);
+        ::CloseHandle(handle);
+        if (!filled) {
+            ::DeleteFileW(finished.c_str());
+            return false;
         }
     }
-    if (done && !::FlushFileBuffers(handle)) {
+    if (!::MoveFileExW(finished.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         reason = errorText(::GetLastError());
-        done = false;
+        ::DeleteFileW(finished.c_str());
+        return false;
     }
-    if (done && deleteOnClose && !setDeleteOnClose(handle, false)) {
-        reason = errorText(::GetLastError());
-        done = false;
-    }
-    ::CloseHandle(handle);
-    if (done
-        && !::MoveFileExW(temporary.c_str(), target.c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        reason = errorText(::GetLastError());
-        done = false;
-    }
-    if (!done) // already gone when it was still to be deleted on close
-        ::DeleteFileW(temporary.c_str());
-    return done;
+    return true;
 }

@@ -136,8 +136,8 @@ TEST_CASE("the file is always the old or the new content, whole")
         const std::string content = readFileBytes(file);
         const std::optional<Position> found = wholeSettings(content);
         REQUIRE_MESSAGE(found, "file:\n", content);
-        INFO("(", found->left, ", ", found->top, ") after (", current.left, ", ", current.top, ")");
-        REQUIRE(canFollow(first, *found));
+        REQUIRE_MESSAGE(canFollow(first, *found), "(", found->left, ", ", found->top,
+                        ") cannot follow (", current.left, ", ", current.top, ")");
         if (found->top != -found->left)
             ++halfSaved;
         current = *found;
@@ -156,9 +156,10 @@ TEST_CASE("the file is always the old or the new content, whole")
             const std::string name = utf8Path(entry.path().filename());
             if (name == "Tarnvel.ini")
                 continue;
-            INFO("left behind: ", name);
+            const std::string leftover = readFileBytes(entry.path());
+            INFO("left behind: ", name, ", ", leftover.size(), " bytes:\n", leftover);
             CHECK(std::regex_match(name, temporaryName));
-            CHECK(wholeSettings(readFileBytes(entry.path())));
+            CHECK(wholeSettings(leftover));
             fs::remove(entry.path());
             ++left;
         }
