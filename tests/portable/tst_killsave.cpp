@@ -14,12 +14,13 @@
 
 #include <doctest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -59,14 +60,36 @@ struct Position
 // with one; nothing for anything else.
 std::optional<Position> wholeSettings(const std::string &content)
 {
-    static const std::regex position("\r\nLeft=(-?\\d+)\r\nTop=(-?\\d+)\r\n");
-    std::smatch match;
-    if (!std::regex_search(content, match, position))
-        return std::nullopt;
-    const Position found{std::stoll(match[1]), std::stoll(match[2])};
-    if (content != settingsWith(found.left, found.top))
+    // Reads the number after `label`; the offset past it, npos when none.
+    const auto numberAfter = [&](std::string_view label, std::size_t from, std::int64_t &value) {
+        const std::size_t at = content.find(label, from);
+        if (at == std::string::npos)
+            return std::string::npos;
+        const char *begin = content.data() + at + label.size();
+        const auto [end, error] = std::from_chars(begin, content.data() + content.size(), value);
+        return error == std::errc() ? static_cast<std::size_t>(end - content.data())
+                                    : std::string::npos;
+    };
+    Position found;
+    const std::size_t afterLeft = numberAfter("\r\nLeft=", 0, found.left);
+    if (afterLeft == std::string::npos
+        || numberAfter("\r\nTop=", afterLeft, found.top) == std::string::npos
+        || content != settingsWith(found.left, found.top))
         return std::nullopt;
     return found;
+}
+
+// "Tarnvel.ini." and six letters or digits, the name of a finished
+// temporary file.
+bool isTemporaryName(const std::string &name)
+{
+    const std::string_view start = "Tarnvel.ini.";
+    if (name.size() != start.size() + 6 || name.compare(0, start.size(), start) != 0)
+        return false;
+    return std::all_of(
+            name.begin() + static_cast<std::ptrdiff_t>(start.size()), name.end(), [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            });
 }
 
 // The states a saver that started at `first` and got that first pair through
@@ -113,7 +136,6 @@ TEST_CASE("the file is always the old or the new content, whole")
     Position current;
     int halfSaved = 0; // rounds that ended between a "Left" and its "Top"
     int leftovers = 0; // temporary files left by kills
-    const std::regex temporaryName("^Tarnvel\\.ini\\.[A-Za-z0-9]{6}$");
     const fs::perms permissions = fs::status(file).permissions();
     std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<int> killDelay(0, kKillWithinMicroseconds - 1);
@@ -158,7 +180,7 @@ TEST_CASE("the file is always the old or the new content, whole")
                 continue;
             const std::string leftover = readFileBytes(entry.path());
             INFO("left behind: ", name, ", ", leftover.size(), " bytes:\n", leftover);
-            CHECK(std::regex_match(name, temporaryName));
+            CHECK(isTemporaryName(name));
             CHECK(wholeSettings(leftover));
             fs::remove(entry.path());
             ++left;
