@@ -36,32 +36,20 @@ std::optional<std::string> readProfileFileForUpdate(const std::string &path)
     case SettingsInputFile::State::Open:
         break;
     }
-    // Straight into the string that is edited and written back, with room
-    // for the line or two a write may add: a large file is held once.
+    // Into the string that is edited and written back, with room for the
+    // line or two a write may add: a large file is held once. The blocks are
+    // appended rather than read into a zero-filled string, which would touch
+    // every byte one more time; a file that grew meanwhile is read to its end.
     std::string content;
-    const auto expected = static_cast<std::size_t>(file.size());
-    content.reserve(expected + 1024);
-    content.resize(expected);
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const std::optional<std::size_t> size =
-                file.read(content.data() + done, content.size() - done);
-        if (!size)
-            return logFailedReadForUpdate(path, file.error());
-        if (*size == 0)
-            break; // shorter than it was a moment ago
-        done += *size;
-    }
-    content.resize(done);
-    // Whatever was added to the file since its size was taken.
-    char more[4096];
+    content.reserve(static_cast<std::size_t>(file.size()) + 1024);
+    std::vector<char> block(64 * 1024);
     for (;;) {
-        const std::optional<std::size_t> size = file.read(more, sizeof more);
+        const std::optional<std::size_t> size = file.read(block.data(), block.size());
         if (!size)
             return logFailedReadForUpdate(path, file.error());
         if (*size == 0)
             break;
-        content.append(more, *size);
+        content.append(block.data(), *size);
     }
     return content;
 }
