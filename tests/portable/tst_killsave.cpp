@@ -20,9 +20,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -144,7 +146,17 @@ TEST_CASE("the file is always the old or the new content, whole")
     for (int round = 0; round < rounds; ++round) {
         INFO("round ", round);
         const std::int64_t first = current.left + 1;
-        ChildProcess process(saver, {utf8Path(file), std::to_string(first)});
+        // Wine now and then fails a process start (CreateProcessW gave
+        // ERROR_INTERNAL_ERROR once in about 2000 starts); starting is not
+        // what this test is about, so a start is tried up to three times.
+        std::optional<ChildProcess> started;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            started.emplace(saver, std::vector<std::string>{utf8Path(file), std::to_string(first)});
+            if (started->started())
+                break;
+            MESSAGE("round ", round, ": the saver did not start: ", started->error());
+        }
+        ChildProcess &process = *started;
         REQUIRE_MESSAGE(process.started(), process.error());
         // It prints "saved" once its first pair is in the file; from then on
         // every moment is inside a save.
