@@ -17,6 +17,9 @@
 #                  ~/.local: command ~/.local/bin/tarnvel); refuses a PREFIX that
 #                  user cannot write, and refuses to run under sudo
 # make uninstall - remove what make install put into PREFIX; keeps Tarnvel.ini
+# make windows      - cross-build for Windows with mingw-w64 in build-windows
+#                    (no Qt: the settings library and its tests for now)
+# make test-windows - the same, then run its tests under Wine (ctest)
 # make dist-windows - the Windows downloads in dist/: Tarnvel-<version>-win64.zip
 #                     (Tarnvel.exe and README.txt) and Tarnvel-<version>-win64-setup.exe,
 #                     from WINDOWS_EXE (default build-windows/src/Tarnvel.exe; build it first)
@@ -28,6 +31,7 @@ CMAKE_FLAGS ?=
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 BENCH_BUILD ?= build-bench
+WINDOWS_BUILD ?= build-windows
 SOAK_ACTIONS ?= 5000
 PREFIX ?= $(HOME)/.local
 WINDOWS_EXE ?= build-windows/src/Tarnvel.exe
@@ -61,7 +65,7 @@ export UBSAN_OPTIONS := halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 endif
 
-.PHONY: deps configure build run test test-desktops clean fuzz bench soak format format-check install uninstall dist-windows
+.PHONY: deps configure build run test test-desktops windows test-windows clean fuzz bench soak format format-check install uninstall dist-windows
 
 deps:
 	@$(DEPS_ENV) bash scripts/install-deps.sh
@@ -83,6 +87,17 @@ test: build
 test-desktops: DEPS_ENV += WITH_DESKTOPS=1
 test-desktops: build
 	cd $(BUILD) && $(UNDER_LOAD) ctest --output-on-failure -j $(DESKTOP_JOBS) -L desktop $(CTEST_ARGS)
+
+# Windows: the toolchain file picks mingw-w64, and ctest runs every test
+# through scripts/wine-run.sh (a Wine prefix of the build folder's own).
+windows:
+	@WITH_WINDOWS=1 bash scripts/install-deps.sh
+	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(filter 1,$(WERROR)),-DTARNVEL_WERROR=ON) >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+test-windows: windows
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
 # The prefix is checked before anything is built, so a refused install (under
 # sudo, say) leaves no files owned by another user in the build folder.

@@ -18,6 +18,7 @@ packages=(
   desktop-file-utils hicolor-icon-theme # install tests: the launcher entry, the icon theme
   appstream                             #   and the AppStream description (appstreamcli validate)
   libsm-dev libice-dev                  # the log-off test's own X session manager
+  doctest-dev                           # the settings tests: the same sources build for Windows, which has no Qt here
 )
 if [[ "${WITH_FUZZ:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)  # libFuzzer and the sanitizer runtimes
@@ -26,7 +27,9 @@ if [[ "${WITH_STRESS:-0}" == 1 ]]; then
   packages+=(stress-ng)                 # make test STRESS=1: two busy CPUs beside the tests
 fi
 if [[ "${WITH_WINDOWS:-0}" == 1 ]]; then
-  packages+=(nsis)                      # make dist-windows: the Windows setup program
+  # make windows, make test-windows: cross-build for Windows, run the tests
+  # under Wine; make dist-windows: the Windows setup program.
+  packages+=(g++-mingw-w64-x86-64 wine wine64 doctest-dev nsis)
 fi
 if [[ "${WITH_DESKTOPS:-0}" == 1 ]]; then
   # make test-desktops: the window managers of the main desktops, each with

@@ -12,14 +12,14 @@ std::string readProfileFileString(const std::string &path, std::string_view sect
 
 // The file's bytes before an update: "" when the file does not exist yet (a
 // dangling link counts as missing), nothing when it exists but cannot be read,
-// so that a write never replaces content it could not see (the reason is
-// logged with qWarning).
+// so that a write never replaces content it could not see (the reason goes to
+// the settings log, SettingsLog.h).
 std::optional<std::string> readProfileFileForUpdate(const std::string &path);
 
 // Replaces the file's content, never leaving it half-written: the new content
 // goes to a temporary file beside it that is then renamed into place, keeping
 // the file's permissions and following a symbolic link to its target. Only
 // when the folder is not writable but the file is, it is rewritten in place.
-// False on any failure, including a path that is a directory; the reason is
-// logged with qWarning.
+// False on any failure, including a path that is a directory; the reason goes
+// to the settings log.
 bool writeProfileFile(const std::string &path, const std::string &content);
