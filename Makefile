@@ -65,7 +65,7 @@ export UBSAN_OPTIONS := halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 endif
 
-.PHONY: deps configure build run test test-desktops windows test-windows clean fuzz bench soak format format-check install uninstall dist-windows
+.PHONY: deps format-deps configure build run test test-desktops windows test-windows clean fuzz bench soak format format-check install uninstall dist-windows
 
 deps:
 	@$(DEPS_ENV) bash scripts/install-deps.sh
@@ -133,11 +133,16 @@ bench: deps
 
 CXX_SOURCES = $(shell git ls-files '*.cpp' '*.h')
 
-format: deps
+# The style needs clang-format alone, not the whole build's packages.
+format-deps:
+	@ONLY_FORMAT=1 bash scripts/install-deps.sh
+
+format: format-deps
 	clang-format -i $(CXX_SOURCES)
 
-format-check: deps
+format-check: format-deps
 	clang-format --dry-run --Werror $(CXX_SOURCES)
 
+# Every build folder the targets above make, and the downloads.
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build build-asan $(FUZZ_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD) dist

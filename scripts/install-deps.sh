@@ -20,6 +20,9 @@ packages=(
   libsm-dev libice-dev                  # the log-off test's own X session manager
   doctest-dev                           # the settings tests: the same sources build for Windows, which has no Qt here
 )
+if [[ "${ONLY_FORMAT:-0}" == 1 ]]; then
+  packages=(clang-format)               # make format, make format-check: nothing else
+fi
 if [[ "${WITH_FUZZ:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)  # libFuzzer and the sanitizer runtimes
 fi
