@@ -8,6 +8,10 @@
 
 namespace {
 
+// Interface identifiers come from the headers (__uuidof), not from a
+// library: oleacc is not linked, and its import library's IID_IAccessible
+// would be a reference into oleacc.dll.
+
 // oleacc and COM are loaded at the first question of a screen reader, not
 // at every start of the program.
 struct Ole
@@ -87,7 +91,8 @@ public:
     {
         if (!object)
             return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IAccessible) {
+        if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch)
+            || riid == __uuidof(IAccessible)) {
             *object = static_cast<IAccessible *>(this);
             AddRef();
             return S_OK;
@@ -267,12 +272,12 @@ bool win32::answerGetObject(TControlImpl &control, WPARAM wParam, LPARAM lParam,
     if (!functions || !hwnd)
         return false;
     IAccessible *system = nullptr;
-    if (FAILED(functions->createStdAccessibleObject(hwnd, OBJID_CLIENT, IID_IAccessible,
+    if (FAILED(functions->createStdAccessibleObject(hwnd, OBJID_CLIENT, __uuidof(IAccessible),
                                                     reinterpret_cast<void **>(&system))))
         return false;
     auto *object = new ControlAccessible(hwnd, system);
     system->Release();
-    result = functions->lresultFromObject(IID_IAccessible, wParam, object);
+    result = functions->lresultFromObject(__uuidof(IAccessible), wParam, object);
     object->Release();
     return true;
 }

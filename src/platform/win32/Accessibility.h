@@ -9,8 +9,9 @@ class TControlImpl;
 
 namespace win32 {
 
-// The default action of everything that can be pressed.
-inline constexpr wchar_t PressAction[] = L"Press";
+// The default action of everything that can be pressed, in the program's
+// language, as the system's own push buttons name it there.
+inline constexpr wchar_t PressAction[] = L"Нажать";
 
 // Answers WM_GETOBJECT for the control's window; false where the system's
 // own answer stands (objects other than the client area, or no oleacc).

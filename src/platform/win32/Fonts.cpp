@@ -59,16 +59,3 @@ HFONT win32::createFont(const TFont &font, UINT dpi)
                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        VARIABLE_PITCH | FF_SWISS, family.c_str());
 }
-
-int win32::lineHeight(const TFont &font, UINT dpi)
-{
-    const HFONT handle = createFont(font, dpi);
-    const HDC screen = GetDC(nullptr);
-    const HGDIOBJ previous = SelectObject(screen, handle);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(screen, &metrics);
-    SelectObject(screen, previous);
-    ReleaseDC(nullptr, screen);
-    DeleteObject(handle);
-    return metrics.tmHeight;
-}

@@ -11,7 +11,4 @@ namespace win32 {
 // deletes it.
 HFONT createFont(const TFont &font, UINT dpi);
 
-// The height of a line of that font, in pixels.
-int lineHeight(const TFont &font, UINT dpi);
-
 } // namespace win32

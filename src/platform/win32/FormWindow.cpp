@@ -63,7 +63,8 @@ FormWindow::FormWindow(TForm &form)
     win32::registerClass(FormClass, 0, classIcon);
     // Made hidden, at the system's default place; the window moves it.
     win32::createWindow(*this, FormClass, FormStyle, 0, nullptr);
-    m_scale = scaleFor(GetDpiForWindow(hwnd()));
+    if (const UINT dpi = GetDpiForWindow(hwnd()))
+        m_scale.dpi = dpi;
 }
 
 FormWindow::~FormWindow()
@@ -83,25 +84,9 @@ TForm &FormWindow::form() const
     return static_cast<TForm &>(control());
 }
 
-LayoutScale FormWindow::scaleFor(UINT dpi) const
-{
-    LayoutScale scale;
-    scale.dpi = dpi ? dpi : USER_DEFAULT_SCREEN_DPI;
-    if (m_windowFont.Height > 0) {
-        scale.line = win32::lineHeight(m_windowFont, scale.dpi);
-        scale.designLine = win32::lineHeight(m_windowFont, USER_DEFAULT_SCREEN_DPI);
-    }
-    if (scale.line <= 0 || scale.designLine <= 0) {
-        scale.line = static_cast<int>(scale.dpi);
-        scale.designLine = USER_DEFAULT_SCREEN_DPI;
-    }
-    return scale;
-}
-
 void FormWindow::setWindowFont(const TFont &font)
 {
     m_windowFont = font;
-    m_scale = scaleFor(m_scale.dpi);
     applyScaleToControls();
 }
 
@@ -134,7 +119,7 @@ int FormWindow::clientHeightFor(const LayoutScale &scale) const
     // one of the layout's height keeps the layout's height.
     if (client.bottom == m_scale.pixels(m_layoutClientSize.height))
         return scale.pixels(m_layoutClientSize.height);
-    return MulDiv(client.bottom, scale.line, m_scale.line);
+    return MulDiv(client.bottom, static_cast<int>(scale.dpi), static_cast<int>(m_scale.dpi));
 }
 
 SIZE FormWindow::outerSizeFor(const LayoutScale &scale, int clientHeight) const
@@ -242,8 +227,13 @@ void FormWindow::show()
     }
     m_shownOnce = true;
     // The first time as whoever started the program asked: normal, or
-    // minimised to the taskbar (a shortcut's "Run: Minimised").
-    ShowWindow(hwnd(), SW_SHOWDEFAULT);
+    // minimised to the taskbar (a shortcut's "Run: Minimised"). Read here
+    // rather than left to SW_SHOWDEFAULT, which Wine does not apply.
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    ShowWindow(hwnd(),
+               (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL);
     PostMessageW(hwnd(), WM_TARNVEL_FIRST_SHOWN, 0, 0);
 }
 
@@ -332,7 +322,7 @@ void FormWindow::runActivationOnce()
 void FormWindow::changeDpi(UINT dpi, const RECT &suggested)
 {
     win32::hideHint();
-    const LayoutScale newScale = scaleFor(dpi);
+    const LayoutScale newScale{dpi};
     const int clientHeight = clientHeightFor(newScale);
     m_scale = newScale;
     applyScaleToControls();
@@ -392,7 +382,7 @@ LRESULT FormWindow::windowProc(UINT message, WPARAM wParam, LPARAM lParam)
             PostQuitMessage(0);
         return 0;
     case WM_GETDPISCALEDSIZE: {
-        const LayoutScale newScale = scaleFor(static_cast<UINT>(wParam));
+        const LayoutScale newScale{static_cast<UINT>(wParam)};
         *reinterpret_cast<SIZE *>(lParam) = outerSizeFor(newScale, clientHeightFor(newScale));
         return TRUE;
     }

@@ -13,13 +13,17 @@
 class TButton;
 
 // How layout pixels (96 dpi) become the window's pixels: in proportion to a
-// line of the window's font.
+// line of the window's font, 13 pixels at 96 dpi, which is 13 × dpi / 96
+// pixels at dpi. (The line a font really has there is rounded to its own
+// metrics: DejaVu Sans gives 25 pixels at 192 dpi, which would make the
+// window 4% smaller than twice its size.)
 struct LayoutScale
 {
     UINT dpi = USER_DEFAULT_SCREEN_DPI;
-    int line = 1;       // a line of the window's font at dpi
-    int designLine = 1; // the same at 96 dpi
-    int pixels(int layoutPixels) const { return MulDiv(layoutPixels, line, designLine); }
+    int pixels(int layoutPixels) const
+    {
+        return MulDiv(layoutPixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
+    }
     // Each edge is scaled, so neighbours stay neighbours.
     RECT rect(const TRect &r) const
     {
@@ -36,8 +40,7 @@ public:
     TForm &form() const;
     const LayoutScale &scale() const { return m_scale; }
 
-    // The window's font: it sets the scale, and goes to controls without
-    // a font of their own.
+    // The window's font: it goes to controls without a font of their own.
     void setWindowFont(const TFont &font);
     const TFont &windowFont() const { return m_windowFont; }
     // A font at the window's density, kept by the form while it lasts.
@@ -72,7 +75,6 @@ public:
     LRESULT windowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    LayoutScale scaleFor(UINT dpi) const;
     void applyScaleToControls();
     SIZE outerSizeFor(const LayoutScale &scale, int clientHeight) const;
     int clientHeightFor(const LayoutScale &scale) const;

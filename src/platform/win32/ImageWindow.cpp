@@ -13,8 +13,6 @@ namespace {
 
 constexpr wchar_t ImageClass[] = L"TarnvelImage";
 constexpr UINT_PTR HintPauseTimer = 1;
-// The twice-as-fine pictures from one and a half times the layout's density.
-constexpr UINT FinePictureDpi = 144;
 
 // Whether the program is the one the user works in: hints are for that one.
 bool programIsActive()
@@ -49,8 +47,11 @@ void ImageWindow::setPicture(std::string_view pictureName)
 
 void ImageWindow::loadPicture()
 {
+    // Above 96 dpi the twice-as-fine picture, shrunk where the screen is not
+    // quite that dense: at 120 dpi its edges come out smoother than those of
+    // the plain one blown up by 1.8.
     const FormWindow *owner = form();
-    const bool fine = owner && owner->scale().dpi >= FinePictureDpi;
+    const bool fine = owner && owner->scale().dpi > USER_DEFAULT_SCREEN_DPI;
     m_bitmap = win32::loadPicture(m_pictureName, fine);
     InvalidateRect(hwnd(), nullptr, TRUE);
 }

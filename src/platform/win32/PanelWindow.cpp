@@ -71,6 +71,12 @@ long PanelWindow::accessibleRole() const
     return ROLE_SYSTEM_GROUPING;
 }
 
+long PanelWindow::accessibleState(long systemState) const
+{
+    // It never takes the keyboard focus itself.
+    return systemState & ~(STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED);
+}
+
 TPanel::TPanel(TWinControl *parent)
     : TWinControl(parent)
 {
