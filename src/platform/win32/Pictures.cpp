@@ -1,48 +1,27 @@
 #include "Pictures.h"
+#include "WideText.h"
 #include "Win32Control.h"
-#include "resource.h"
 
 namespace {
 
-struct Resource
-{
-    std::string_view name;
-    int id;
-    int fineId; // twice as fine, or 0
-};
+// Tarnvel.rc names each picture and icon as the program asks for it; the
+// twice-as-fine version of a picture has "_2X" added.
+constexpr wchar_t FineSuffix[] = L"_2X";
 
-// Tarnvel.rc stores them under these numbers (resource.h).
-constexpr Resource Pictures[] = {
-        {"hearts", IDB_HEARTS, IDB_HEARTS_2X},
-        {"diamonds", IDB_DIAMONDS, IDB_DIAMONDS_2X},
-        {"clubs", IDB_CLUBS, IDB_CLUBS_2X},
-        {"spades", IDB_SPADES, IDB_SPADES_2X},
-};
-constexpr Resource Icons[] = {
-        {"book", IDI_BOOK, 0},
-        {"keycaps", IDI_KEYCAPS, 0},
-};
-
-template<std::size_t N>
-const Resource *find(const Resource (&table)[N], std::string_view name)
+HBITMAP loadBitmap(const std::wstring &resourceName)
 {
-    for (const Resource &resource : table) {
-        if (resource.name == name)
-            return &resource;
-    }
-    return nullptr;
+    return static_cast<HBITMAP>(LoadImageW(win32::instance(), resourceName.c_str(), IMAGE_BITMAP, 0,
+                                           0, LR_CREATEDIBSECTION));
 }
 
 } // namespace
 
 win32::Bitmap win32::loadPicture(std::string_view name, bool fine)
 {
-    const Resource *resource = find(Pictures, name);
-    if (!resource)
-        return {};
-    const int id = fine && resource->fineId ? resource->fineId : resource->id;
-    const auto bitmap = static_cast<HBITMAP>(
-            LoadImageW(instance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    const std::wstring resourceName = toWide(name);
+    HBITMAP bitmap = fine ? loadBitmap(resourceName + FineSuffix) : nullptr;
+    if (!bitmap)
+        bitmap = loadBitmap(resourceName);
     if (!bitmap)
         return {};
     BITMAP info{};
@@ -72,9 +51,8 @@ win32::Bitmap win32::loadPicture(std::string_view name, bool fine)
 
 HICON win32::loadIcon(std::string_view name, int size)
 {
-    const Resource *resource = find(Icons, name);
-    if (!resource)
+    if (name.empty())
         return nullptr;
-    return static_cast<HICON>(LoadImageW(instance(), MAKEINTRESOURCEW(resource->id), IMAGE_ICON,
-                                         size, size, LR_DEFAULTCOLOR));
+    return static_cast<HICON>(
+            LoadImageW(instance(), toWide(name).c_str(), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
 }

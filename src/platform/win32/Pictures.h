@@ -23,7 +23,7 @@ struct Bitmap
 };
 
 // One of the suit pictures ("hearts"), in its twice-as-fine version when
-// fine is set; empty for an unknown name.
+// fine is set (where there is one); empty for an unknown name.
 Bitmap loadPicture(std::string_view name, bool fine);
 
 // The icon of that name ("book", "keycaps") drawn for size × size pixels,
