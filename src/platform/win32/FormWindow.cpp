@@ -113,12 +113,12 @@ void FormWindow::applyScaleToControls()
 
 int FormWindow::clientHeightFor(const LayoutScale &scale) const
 {
+    // A window of the layout's height keeps the layout's height; one whose
+    // height was changed (collapsed) keeps its proportion.
+    if (m_layoutHeight)
+        return scale.pixels(m_layoutClientSize.height);
     RECT client{};
     GetClientRect(hwnd(), &client);
-    // A window whose height was changed (collapsed) keeps its proportion;
-    // one of the layout's height keeps the layout's height.
-    if (client.bottom == m_scale.pixels(m_layoutClientSize.height))
-        return scale.pixels(m_layoutClientSize.height);
     return MulDiv(client.bottom, static_cast<int>(scale.dpi), static_cast<int>(m_scale.dpi));
 }
 
@@ -133,6 +133,7 @@ SIZE FormWindow::outerSizeFor(const LayoutScale &scale, int clientHeight) const
 void FormWindow::setClientSize(TSize layoutSize)
 {
     m_layoutClientSize = layoutSize;
+    m_layoutHeight = true;
     const SIZE outer = outerSizeFor(m_scale, m_scale.pixels(layoutSize.height));
     SetWindowPos(hwnd(), nullptr, 0, 0, outer.cx, outer.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -209,6 +210,7 @@ void FormWindow::moveOuterTo(int left, int top)
 
 void FormWindow::setOuterHeight(int height)
 {
+    m_layoutHeight = height == outerSizeFor(m_scale, m_scale.pixels(m_layoutClientSize.height)).cy;
     RECT r = outerRect();
     if (IsIconic(hwnd())) {
         r.bottom = r.top + height;

@@ -87,6 +87,7 @@ private:
     LayoutScale m_scale;
     TFont m_windowFont;
     TSize m_layoutClientSize;
+    bool m_layoutHeight = true; // the client is as high as the layout says
     int m_colorIndex = COLOR_BTNFACE;
     bool m_stayOnTop = false;
     std::string m_smallIcon, m_bigIcon;
