@@ -69,8 +69,8 @@ FormWindow::FormWindow(TForm &form)
 
 FormWindow::~FormWindow()
 {
-    if (hwnd())
-        DestroyWindow(hwnd());
+    // The controls, and with them every use of these fonts, went before; the
+    // window itself, if the user has not closed it, goes with the base class.
     for (const auto &entry : m_fonts)
         DeleteObject(entry.second);
     if (m_smallIconHandle)

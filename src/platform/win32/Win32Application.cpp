@@ -76,13 +76,15 @@ void TApplication::SetIcon(std::string_view pictureName)
     m_iconName = pictureName;
 }
 
-void TApplication::Run()
+int TApplication::Run()
 {
     TForm *mainForm = MainForm();
     if (!mainForm)
-        return;
+        return 0;
     mainForm->Show();
-    MSG message;
+    // Windows asks before the session ends (the form's close query answers);
+    // there are no signals to a window program.
+    MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (endsHint(message.message))
             win32::hideHint();
@@ -91,6 +93,7 @@ void TApplication::Run()
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+    return message.message == WM_QUIT ? static_cast<int>(message.wParam) : 0;
 }
 
 void TApplication::ShowException(const std::exception &error)
