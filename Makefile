@@ -17,8 +17,8 @@
 #                  ~/.local: command ~/.local/bin/tarnvel); refuses a PREFIX that
 #                  user cannot write, and refuses to run under sudo
 # make uninstall - remove what make install put into PREFIX; keeps Tarnvel.ini
-# make windows      - cross-build for Windows with mingw-w64 in build-windows
-#                    (no Qt: the settings library and its tests for now)
+# make windows      - cross-build for Windows with mingw-w64 in build-windows:
+#                    build-windows/src/Tarnvel.exe (the Win32 backend, no Qt) and the tests
 # make test-windows - the same, then run its tests under Wine (ctest)
 # make dist-windows - the Windows downloads in dist/: Tarnvel-<version>-win64.zip
 #                     (Tarnvel.exe and README.txt) and Tarnvel-<version>-win64-setup.exe,

@@ -6,6 +6,16 @@
 
 #include <utility>
 
+namespace {
+// Lines of a file the program starts end as the system's own text files do:
+// CR LF on Windows, as its private-profile functions write them.
+#ifdef _WIN32
+constexpr std::string_view SystemLineEnding = "\r\n";
+#else
+constexpr std::string_view SystemLineEnding = "\n";
+#endif
+} // namespace
+
 TIniFile::TIniFile(std::string fileName)
     : m_fileName(std::move(fileName))
 { }
@@ -20,7 +30,7 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view key, int 
 {
     std::optional<std::string> content = readProfileFileForUpdate(m_fileName);
     if (content)
-        updateProfileString(*content, section, key, formatInteger(value));
+        updateProfileString(*content, section, key, formatInteger(value), SystemLineEnding);
     if (!content || !writeProfileFile(m_fileName, *content))
         throw EIniFileException("Unable to write to " + m_fileName);
 }

@@ -325,13 +325,13 @@ struct ProfileEdit
 };
 
 ProfileEdit planWrite(std::string_view content, std::string_view section, std::string_view key,
-                      std::string_view value)
+                      std::string_view value, std::string_view newLineEnding)
 {
     section = trimBlanks(section);
     key = trimBlanks(key);
     const KeyLocation location = locateKey(content, section, key);
     const std::string_view lineEnd =
-            location.lineEnding.empty() ? std::string_view("\n") : location.lineEnding;
+            location.lineEnding.empty() ? newLineEnding : location.lineEnding;
 
     ProfileEdit edit;
     if (location.keyFound) {
@@ -388,8 +388,8 @@ std::string readProfileStringFrom(const ProfileTextSource &source, std::string_v
 }
 
 void updateProfileString(std::string &content, std::string_view section, std::string_view key,
-                         std::string_view value)
+                         std::string_view value, std::string_view newLineEnding)
 {
-    const ProfileEdit edit = planWrite(content, section, key, value);
+    const ProfileEdit edit = planWrite(content, section, key, value, newLineEnding);
     content.replace(edit.offset, edit.remove, edit.insert);
 }

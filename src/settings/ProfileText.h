@@ -29,6 +29,7 @@ std::string readProfileStringFrom(const ProfileTextSource &source, std::string_v
 // Sets `key` in `section` to `value` (a single line of text) in content the
 // caller owns, changed where it is rather than copied. Only that key's value
 // changes, or one line (or a section header and one line) is added; every
-// other byte is kept.
+// other byte is kept. Added lines end as the content's first line does, or
+// in `newLineEnding` when no line of it has an ending yet.
 void updateProfileString(std::string &content, std::string_view section, std::string_view key,
-                         std::string_view value);
+                         std::string_view value, std::string_view newLineEnding = "\n");

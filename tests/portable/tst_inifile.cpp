@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,23 @@ const std::string kNoSuchFolder = "(error 3)"; // ERROR_PATH_NOT_FOUND, in any l
 const std::string kNoSuchFolder = "No such file or directory";
 #endif
 
+// How the lines of a file the program starts end: as the system's own text
+// files do.
+#ifdef _WIN32
+const std::string kNewLine = "\r\n";
+#else
+const std::string kNewLine = "\n";
+#endif
+
+// The bytes of a file of those lines, each with its line ending.
+std::string lines(std::initializer_list<std::string> each)
+{
+    std::string text;
+    for (const std::string &line : each)
+        text += line + kNewLine;
+    return text;
+}
+
 struct Fixture
 {
     TemporaryFolder folder;
@@ -74,13 +92,14 @@ TEST_CASE_FIXTURE(Fixture, "a new file is written and read back")
 
     ini.WriteInteger("POS", "Left", -300);
     ini.WriteInteger("POS", "Top", 2147483647);
-    CHECK(readFileBytes(pathFromUtf8(path)) == "[POS]\nLeft=-300\nTop=2147483647\n");
+    CHECK(readFileBytes(pathFromUtf8(path)) == lines({"[POS]", "Left=-300", "Top=2147483647"}));
     CHECK(ini.ReadInteger("POS", "Left", 100) == -300);
     CHECK(ini.ReadInteger("pos", "TOP", 100) == 2147483647);
 
     ini.WriteInteger("POS", "Left", -2147483647 - 1);
     CHECK(ini.ReadInteger("POS", "Left", 100) == -2147483647 - 1);
-    CHECK(readFileBytes(pathFromUtf8(path)) == "[POS]\nLeft=-2147483648\nTop=2147483647\n");
+    CHECK(readFileBytes(pathFromUtf8(path))
+          == lines({"[POS]", "Left=-2147483648", "Top=2147483647"}));
 }
 
 TEST_CASE_FIXTURE(Fixture, "a missing file gives the defaults")
@@ -197,7 +216,7 @@ TEST_CASE_FIXTURE(Fixture, "a long path with letters outside ASCII")
     TIniFile ini(longPath);
     ini.WriteInteger("POS", "Left", -300);
     ini.WriteInteger("POS", "Top", 42);
-    CHECK(readFileBytes(deep / "Tarnvel.ini") == "[POS]\nLeft=-300\nTop=42\n");
+    CHECK(readFileBytes(deep / "Tarnvel.ini") == lines({"[POS]", "Left=-300", "Top=42"}));
     CHECK(ini.ReadInteger("POS", "Left", 100) == -300);
     CHECK(namesIn(deep) == std::vector<std::string>{"Tarnvel.ini"});
 }

@@ -160,6 +160,32 @@ TEST_CASE("updateProfileString changes one key and reads back")
     }
 }
 
+// Lines added to content that has no line ending yet end as the caller asks
+// (the settings file: as the system's text files do); content that has one
+// keeps its own.
+TEST_CASE("updateProfileString ends new lines as the content does, or as asked")
+{
+    const struct
+    {
+        const char *name;
+        std::string content;
+        std::string expected;
+    } rows[] = {
+            {"empty", "", "[POS]\r\nLeft=1\r\n"},
+            {"header without a line ending", "[POS]", "[POS]\r\nLeft=1\r\n"},
+            {"comment without a line ending", "; mine", "; mine\r\n[POS]\r\nLeft=1\r\n"},
+            {"LF content keeps LF", "[POS]\nTop=2\n", "[POS]\nTop=2\nLeft=1\n"},
+            {"lone CR content keeps CR", "[POS]\rTop=2\r", "[POS]\rTop=2\rLeft=1\r"},
+    };
+    for (const auto &row : rows) {
+        INFO("row: ", row.name);
+        std::string text = row.content;
+        updateProfileString(text, "POS", "Left", "1", "\r\n");
+        CHECK(text == row.expected);
+        CHECK(readProfileString(text, "POS", "Left") == "1");
+    }
+}
+
 // Writing both keys twice: the second round changes values in place, so the
 // file grows only once, and both keys read back.
 TEST_CASE("updateProfileString twice grows the file once")

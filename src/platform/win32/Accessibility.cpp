@@ -1,0 +1,288 @@
+#include "Accessibility.h"
+#include "Win32Control.h"
+
+#include <oleacc.h>
+
+#include <atomic>
+#include <string>
+
+namespace {
+
+// Interface identifiers come from the headers (__uuidof), not from a
+// library: oleacc is not linked, and its import library's IID_IAccessible
+// would be a reference into oleacc.dll.
+
+// oleacc and COM are loaded at the first question of a screen reader, not
+// at every start of the program.
+struct Ole
+{
+    decltype(&CreateStdAccessibleObject) createStdAccessibleObject = nullptr;
+    decltype(&LresultFromObject) lresultFromObject = nullptr;
+    decltype(&CoInitializeEx) coInitializeEx = nullptr;
+    decltype(&SysAllocStringLen) sysAllocStringLen = nullptr;
+};
+
+template<class Function>
+void resolve(Function &function, const wchar_t *library, const char *name)
+{
+    if (const HMODULE module = LoadLibraryW(library)) {
+        // Through a plain function pointer type, as GetProcAddress's result
+        // is meant to be converted.
+        function = reinterpret_cast<Function>(
+                reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+    }
+}
+
+const Ole *ole()
+{
+    static const Ole functions = [] {
+        Ole f;
+        resolve(f.createStdAccessibleObject, L"oleacc.dll", "CreateStdAccessibleObject");
+        resolve(f.lresultFromObject, L"oleacc.dll", "LresultFromObject");
+        resolve(f.coInitializeEx, L"ole32.dll", "CoInitializeEx");
+        resolve(f.sysAllocStringLen, L"oleaut32.dll", "SysAllocStringLen");
+        // The objects handed out are apartment-threaded: all their calls
+        // come to this thread, through its message loop.
+        if (f.coInitializeEx)
+            f.coInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        return f;
+    }();
+    const bool complete = functions.createStdAccessibleObject && functions.lresultFromObject
+            && functions.coInitializeEx && functions.sysAllocStringLen;
+    return complete ? &functions : nullptr;
+}
+
+bool isSelf(const VARIANT &child)
+{
+    return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
+}
+
+// A string for the caller; S_FALSE and null for none.
+HRESULT toBstr(const std::wstring &text, BSTR *result)
+{
+    if (!result)
+        return E_POINTER;
+    if (text.empty()) {
+        *result = nullptr;
+        return S_FALSE;
+    }
+    *result = ole()->sysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return *result ? S_OK : E_OUTOFMEMORY;
+}
+
+// The client area of one of the program's windows. Everything the control
+// does not say of itself comes from the system's object for the window
+// (children, location, navigation, hit testing, focus); what it does say is
+// asked of the control at each call, so the answers follow its state. The
+// control is found through the window at each call, so an object a screen
+// reader keeps after the window has gone answers as the system's does.
+class ControlAccessible final : public IAccessible
+{
+public:
+    ControlAccessible(HWND hwnd, IAccessible *system)
+        : m_hwnd(hwnd)
+        , m_system(system)
+    {
+        m_system->AddRef();
+    }
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **object) override
+    {
+        if (!object)
+            return E_POINTER;
+        if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch)
+            || riid == __uuidof(IAccessible)) {
+            *object = static_cast<IAccessible *>(this);
+            AddRef();
+            return S_OK;
+        }
+        // The children's enumerator and the window behind the object.
+        return m_system->QueryInterface(riid, object);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG left = --m_references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    // IDispatch: no type information; clients call IAccessible directly.
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo **) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR *, UINT, LCID, DISPID *) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS *, VARIANT *,
+                                     EXCEPINFO *, UINT *) override
+    {
+        return E_NOTIMPL;
+    }
+
+    // IAccessible: what the control says of itself.
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR *name) override
+    {
+        if (TControlImpl *control = self(child)) {
+            const std::wstring text = control->accessibleNameText();
+            if (!text.empty())
+                return toBstr(text, name);
+        }
+        return m_system->get_accName(child, name);
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT *role) override
+    {
+        TControlImpl *control = self(child);
+        if (!control || !control->accessibleRole())
+            return m_system->get_accRole(child, role);
+        if (!role)
+            return E_POINTER;
+        role->vt = VT_I4;
+        role->lVal = control->accessibleRole();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT *state) override
+    {
+        const HRESULT result = m_system->get_accState(child, state);
+        TControlImpl *control = self(child);
+        if (!control || !state)
+            return result;
+        const long systemState = SUCCEEDED(result) && state->vt == VT_I4 ? state->lVal : 0;
+        state->vt = VT_I4;
+        state->lVal = control->accessibleState(systemState);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR *description) override
+    {
+        TControlImpl *control = self(child);
+        if (!control || !control->accessibleRole())
+            return m_system->get_accDescription(child, description);
+        return toBstr(control->accessibleDescription(), description);
+    }
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR *action) override
+    {
+        TControlImpl *control = self(child);
+        if (!control || !control->accessibleRole())
+            return m_system->get_accDefaultAction(child, action);
+        return toBstr(control->defaultActionName(), action);
+    }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override
+    {
+        TControlImpl *control = self(child);
+        if (!control || !control->accessibleRole())
+            return m_system->accDoDefaultAction(child);
+        return control->doDefaultAction() ? S_OK : DISP_E_MEMBERNOTFOUND;
+    }
+
+    // IAccessible: the system's answers.
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch **parent) override
+    {
+        return m_system->get_accParent(parent);
+    }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(long *count) override
+    {
+        return m_system->get_accChildCount(count);
+    }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch **object) override
+    {
+        return m_system->get_accChild(child, object);
+    }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR *value) override
+    {
+        return m_system->get_accValue(child, value);
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR *help) override
+    {
+        return m_system->get_accHelp(child, help);
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR *file, VARIANT child, long *topic) override
+    {
+        return m_system->get_accHelpTopic(file, child, topic);
+    }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR *shortcut) override
+    {
+        return m_system->get_accKeyboardShortcut(child, shortcut);
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT *focus) override
+    {
+        return m_system->get_accFocus(focus);
+    }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT *selection) override
+    {
+        return m_system->get_accSelection(selection);
+    }
+    HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override
+    {
+        return m_system->accSelect(flags, child);
+    }
+    HRESULT STDMETHODCALLTYPE accLocation(long *left, long *top, long *width, long *height,
+                                          VARIANT child) override
+    {
+        return m_system->accLocation(left, top, width, height, child);
+    }
+    HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT *end) override
+    {
+        return m_system->accNavigate(direction, start, end);
+    }
+    HRESULT STDMETHODCALLTYPE accHitTest(long left, long top, VARIANT *child) override
+    {
+        return m_system->accHitTest(left, top, child);
+    }
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override
+    {
+        return m_system->put_accName(child, name);
+    }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override
+    {
+        return m_system->put_accValue(child, value);
+    }
+
+private:
+    ~ControlAccessible() { m_system->Release(); }
+
+    // The control, when the question is about the object itself and its
+    // window is still there.
+    TControlImpl *self(const VARIANT &child) const
+    {
+        return isSelf(child) ? win32::implOf(m_hwnd) : nullptr;
+    }
+
+    HWND m_hwnd;
+    IAccessible *m_system;
+    std::atomic<ULONG> m_references{1};
+};
+
+} // namespace
+
+bool win32::answerGetObject(TControlImpl &control, WPARAM wParam, LPARAM lParam, LRESULT &result)
+{
+    // The object asked for is a 32-bit identifier.
+    if (static_cast<LONG>(static_cast<DWORD>(lParam)) != OBJID_CLIENT)
+        return false;
+    const Ole *functions = ole();
+    const HWND hwnd = control.hwnd();
+    if (!functions || !hwnd)
+        return false;
+    IAccessible *system = nullptr;
+    if (FAILED(functions->createStdAccessibleObject(hwnd, OBJID_CLIENT, __uuidof(IAccessible),
+                                                    reinterpret_cast<void **>(&system))))
+        return false;
+    auto *object = new ControlAccessible(hwnd, system);
+    system->Release();
+    result = functions->lresultFromObject(__uuidof(IAccessible), wParam, object);
+    object->Release();
+    return true;
+}
+
+void win32::notifyDescriptionChanged(HWND hwnd)
+{
+    NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The window behind a TImage: the stretched see-through picture, the click
+// on release, the pause before the hint, and what screen readers are told.
+#include "Pictures.h"
+#include "Win32Control.h"
+
+#include <string>
+
+class TImage;
+
+class ImageWindow : public TControlImpl
+{
+public:
+    ImageWindow(TImage &image, HWND parent);
+
+    void setPicture(std::string_view pictureName);
+    const std::string &hint() const { return m_hint; }
+    void setHint(std::string_view hint);
+    // Runs the picture's OnClick once, as a click of the mouse does.
+    void click();
+
+    void applyScale() override;
+    LRESULT windowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    long accessibleRole() const override;
+    std::wstring accessibleNameText() const override;
+    long accessibleState(long systemState) const override;
+    std::wstring defaultActionName() const override;
+    bool doDefaultAction() override;
+
+private:
+    void loadPicture();
+    void paint(HDC dc);
+    void mouseMoved();
+    void showHintIfStillWanted();
+    void stopHint();
+
+    std::string m_pictureName;
+    win32::Bitmap m_bitmap;
+    std::string m_hint;
+    std::wstring m_wideHint;
+    bool m_pressed = false;
+    bool m_mouseInside = false;
+};

@@ -1,0 +1,110 @@
+#include "KeyboardRules.h"
+#include "ButtonWindow.h"
+#include "FormWindow.h"
+#include "platform/Button.h"
+
+#include <algorithm>
+
+namespace {
+
+void collectButtons(const TWinControl &parent, std::vector<TButton *> &buttons)
+{
+    for (const auto &control : parent.Controls()) {
+        if (auto *button = dynamic_cast<TButton *>(control.get()))
+            buttons.push_back(button);
+        else if (const auto *container = dynamic_cast<const TWinControl *>(control.get()))
+            collectButtons(*container, buttons);
+    }
+}
+
+// The next enabled button after from in a circular list (before it when
+// going back), from itself excluded; with from not in the list, the first
+// (or last).
+TButton *nextEnabled(const std::vector<TButton *> &buttons, const TButton *from, bool forward)
+{
+    const auto count = static_cast<std::ptrdiff_t>(buttons.size());
+    if (count == 0)
+        return nullptr;
+    const auto found = std::find(buttons.begin(), buttons.end(), from);
+    std::ptrdiff_t index =
+            found != buttons.end() ? found - buttons.begin() : (forward ? -1 : count);
+    for (std::ptrdiff_t step = 0; step < count; ++step) {
+        index = ((forward ? index + 1 : index - 1) % count + count) % count;
+        TButton *candidate = buttons[static_cast<std::size_t>(index)];
+        if (candidate == from)
+            return nullptr;
+        if (candidate->Enabled())
+            return candidate;
+    }
+    return nullptr;
+}
+
+void moveFocusInTabOrder(FormWindow &form, bool forward)
+{
+    if (TButton *target =
+                nextEnabled(win32::buttonsInTabOrder(form.form()), form.focusPlace(), forward))
+        form.focusButton(*target);
+}
+
+void moveFocusInRow(FormWindow &form, bool forward)
+{
+    TButton *place = form.focusPlace();
+    if (!place || !place->Parent())
+        return;
+    std::vector<TButton *> row;
+    for (const auto &control : place->Parent()->Controls()) {
+        if (auto *button = dynamic_cast<TButton *>(control.get()))
+            row.push_back(button);
+    }
+    if (TButton *target = nextEnabled(row, place, forward))
+        form.focusButton(*target);
+}
+
+} // namespace
+
+std::vector<TButton *> win32::buttonsInTabOrder(const TWinControl &root)
+{
+    std::vector<TButton *> buttons;
+    collectButtons(root, buttons);
+    return buttons;
+}
+
+TButton *win32::firstTabStop(const TWinControl &form)
+{
+    return nextEnabled(buttonsInTabOrder(form), nullptr, true);
+}
+
+bool win32::applyKeyboardRules(const MSG &message)
+{
+    if (message.message != WM_KEYDOWN)
+        return false;
+    auto *form = dynamic_cast<FormWindow *>(implOf(GetAncestor(message.hwnd, GA_ROOT)));
+    if (!form)
+        return false;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    switch (message.wParam) {
+    case VK_TAB:
+        if (control)
+            return false;
+        moveFocusInTabOrder(*form, !shift);
+        return true;
+    case VK_RIGHT:
+    case VK_DOWN:
+        moveFocusInRow(*form, true);
+        return true;
+    case VK_LEFT:
+    case VK_UP:
+        moveFocusInRow(*form, false);
+        return true;
+    case VK_RETURN:
+        if (shift || control)
+            return false;
+        if (auto *button = dynamic_cast<ButtonWindow *>(implOf(GetFocus()));
+            button && IsWindowEnabled(button->hwnd()))
+            button->click();
+        return true;
+    default:
+        return false;
+    }
+}

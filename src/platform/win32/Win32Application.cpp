@@ -1,0 +1,112 @@
+#include "FormWindow.h"
+#include "HintPopup.h"
+#include "KeyboardRules.h"
+#include "WideText.h"
+#include "platform/Application.h"
+
+#include <commctrl.h>
+
+TApplication *Application = nullptr;
+
+class TApplicationImpl
+{ };
+
+namespace {
+
+// Input that ends a hint: any key, any mouse button, the wheel.
+bool endsHint(UINT message)
+{
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_XBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCXBUTTONDOWN:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TApplication::TApplication(int /*argc*/, char * /*argv*/[])
+    : m_impl(std::make_unique<TApplicationImpl>())
+{
+    m_title = TitleFromExecutable(ExeName());
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    // Later forms first: the main window may be what they refer to.
+    while (!m_forms.empty()) {
+        OwnedForm owned = std::move(m_forms.back());
+        m_forms.pop_back();
+        owned.form.reset();
+        owned.forget();
+    }
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    // The push buttons of common controls 6 (the manifest asks for them),
+    // drawn in the system's visual style.
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_STANDARD_CLASSES;
+    InitCommonControlsEx(&controls);
+}
+
+void TApplication::SetIcon(std::string_view pictureName)
+{
+    m_iconName = pictureName;
+}
+
+int TApplication::Run()
+{
+    TForm *mainForm = MainForm();
+    if (!mainForm)
+        return 0;
+    mainForm->Show();
+    // Windows asks before the session ends (the form's close query answers);
+    // there are no signals to a window program.
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (endsHint(message.message))
+            win32::hideHint();
+        if (win32::applyKeyboardRules(message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return message.message == WM_QUIT ? static_cast<int>(message.wParam) : 0;
+}
+
+void TApplication::ShowException(const std::exception &error)
+{
+    std::string message = error.what();
+    if (!message.empty() && message.back() != '.')
+        message += '.';
+    // Owned by the main window, which it disables while it is up: the
+    // program's windows take no input until it is closed, and it stays
+    // above the main window even while that one is kept on top.
+    TForm *mainForm = MainForm();
+    const HWND owner =
+            mainForm && IsWindow(mainForm->Impl().hwnd()) ? mainForm->Impl().hwnd() : nullptr;
+    MessageBoxW(owner, win32::toWide(message).c_str(), win32::toWide(m_title).c_str(),
+                MB_OK | MB_ICONSTOP | (owner ? MB_APPLMODAL : MB_TASKMODAL));
+}

@@ -1,0 +1,114 @@
+#include "FormWindow.h"
+#include "WideText.h"
+#include "platform/Application.h"
+#include "platform/Form.h"
+
+namespace {
+FormWindow &formWindow(const TForm &form)
+{
+    return static_cast<FormWindow &>(form.Impl());
+}
+} // namespace
+
+TForm::TForm()
+    : TWinControl(nullptr)
+{
+    AttachImpl(TControlImplPtr(new FormWindow(*this)));
+}
+
+TForm::~TForm() = default;
+
+void TForm::SetCaption(std::string_view caption)
+{
+    SetWindowTextW(Impl().hwnd(), win32::toWide(caption).c_str());
+}
+
+void TForm::SetClientSize(TSize layoutSize)
+{
+    formWindow(*this).setClientSize(layoutSize);
+}
+
+void TForm::SetColor(TColor color)
+{
+    formWindow(*this).setColor(color);
+}
+
+void TForm::SetFont(const TFont &font)
+{
+    formWindow(*this).setWindowFont(font);
+}
+
+void TForm::SetIcon(std::string_view pictureName)
+{
+    // The title bar shows the small icon; the taskbar and Alt+Tab the big
+    // one, which is the program's own where it has one.
+    const std::string_view programIcon =
+            Application && !Application->IconName().empty() ? Application->IconName() : pictureName;
+    formWindow(*this).setIcons(pictureName, programIcon);
+}
+
+TFormStyle TForm::FormStyle() const
+{
+    return formWindow(*this).stayOnTop() ? fsStayOnTop : fsNormal;
+}
+
+void TForm::SetFormStyle(TFormStyle style)
+{
+    if (style != FormStyle())
+        formWindow(*this).setStayOnTop(style == fsStayOnTop);
+}
+
+int TForm::Left() const
+{
+    return formWindow(*this).outerRect().left;
+}
+
+int TForm::Top() const
+{
+    return formWindow(*this).outerRect().top;
+}
+
+void TForm::SetLeft(int left)
+{
+    if (left != Left())
+        formWindow(*this).moveOuterTo(left, Top());
+}
+
+void TForm::SetTop(int top)
+{
+    if (top != Top())
+        formWindow(*this).moveOuterTo(Left(), top);
+}
+
+int TForm::Height() const
+{
+    const RECT r = formWindow(*this).outerRect();
+    return r.bottom - r.top;
+}
+
+void TForm::SetHeight(int outerHeight)
+{
+    formWindow(*this).setOuterHeight(outerHeight);
+}
+
+int TForm::DevicePixels(int count) const
+{
+    // Left, Top and Height are in the screen's own pixels already.
+    return count;
+}
+
+void TForm::Show()
+{
+    formWindow(*this).show();
+}
+
+void TForm::Close()
+{
+    // What the title-bar close button sends, answered at once.
+    SendMessageW(Impl().hwnd(), WM_CLOSE, 0, 0);
+}
+
+bool TForm::CloseQuery()
+{
+    return formWindow(*this).runCloseQuery();
+}
