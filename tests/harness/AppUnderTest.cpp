@@ -53,6 +53,26 @@ AppUnderTest::AppUnderTest(const QString &executable)
 AppUnderTest::~AppUnderTest()
 {
     m_process.stop();
+    waitUntilWindowManagerLetsGo();
+}
+
+void AppUnderTest::waitUntilWindowManagerLetsGo()
+{
+    // The X server gives the next program the window ids this one had. A
+    // window manager that has not yet dropped this window (mutter, while it
+    // animates the closing) takes the next program's window for this one:
+    // it shows it where this one was and without its always-on-top state.
+    if (m_window == 0 || m_outerWindow == XCB_NONE)
+        return;
+    const auto window = xcb_window_t(m_window);
+    const bool dropped = QTest::qWaitFor(
+            [&] {
+                return !reader().exists(m_outerWindow) && !reader().stacking().contains(window);
+            },
+            WaitMs);
+    if (!dropped)
+        qWarning("the window manager still holds window 0x%x of a program that has ended", window);
+    m_outerWindow = XCB_NONE;
 }
 
 QString AppUnderTest::filePath(const QString &name) const
@@ -83,6 +103,11 @@ bool AppUnderTest::launch()
 {
     if (!m_error.isEmpty())
         return false;
+    if (m_process.isRunning()) {
+        m_error = QStringLiteral("the program is still running");
+        return false;
+    }
+    waitUntilWindowManagerLetsGo();
     m_window = 0;
     const QString program = m_runWith.isEmpty() ? m_executable : m_runWith.first();
     const QStringList args = m_runWith.isEmpty() ? QStringList() : m_runWith.mid(1) << m_executable;
@@ -124,6 +149,7 @@ bool AppUnderTest::start(int timeoutMs)
             },
             timeoutMs);
     m_shownSince.start();
+    m_outerWindow = m_window != 0 ? reader().outerWindow(xcb_window_t(m_window)) : XCB_NONE;
     if (!m_process.isRunning()) {
         m_error = QStringLiteral("the program ended before showing a window (exit code %1)")
                           .arg(m_process.exitCode().value_or(-1));

@@ -52,7 +52,9 @@ public:
     struct InPlace
     { };
     AppUnderTest(const QString &command, InPlace);
-    ~AppUnderTest(); // kills the program if it still runs
+    // Kills the program if it still runs, and waits until the window
+    // manager has let go of its window.
+    ~AppUnderTest();
 
     AppUnderTest(const AppUnderTest &) = delete;
     AppUnderTest &operator=(const AppUnderTest &) = delete;
@@ -133,6 +135,7 @@ public:
 
 private:
     QList<xcb_window_t> windowsOfProgram() const;
+    void waitUntilWindowManagerLetsGo();
     bool readyForClick();
     bool waitUntilReadyForClick();
 
@@ -147,6 +150,7 @@ private:
     mutable std::unique_ptr<WindowReader> m_reader;
     std::unique_ptr<Xdotool> m_input;
     unsigned long m_window = 0;
+    xcb_window_t m_outerWindow = XCB_NONE; // the frame the window manager put round m_window
     QElapsedTimer m_shownSince; // since when a user could see the window, as far as known
     QString m_error;
 };

@@ -131,21 +131,31 @@ std::optional<QPoint> WindowReader::framePosition(xcb_window_t window)
     return QPoint(at->x, at->y);
 }
 
-std::optional<QRect> WindowReader::outerWindowRect(xcb_window_t window)
+xcb_window_t WindowReader::outerWindow(xcb_window_t window)
 {
-    // The root's child that holds the window: the window manager's frame
-    // window, or the window itself where it has none.
     for (int depth = 0; depth < 16; ++depth) {
         auto tree = own(xcb_query_tree_reply(m_c, xcb_query_tree(m_c, window), nullptr));
         if (!tree)
-            return std::nullopt;
+            return XCB_NONE;
         if (tree->parent == m_root)
-            break;
+            return window;
         window = tree->parent;
     }
-    if (!isViewable(window))
+    return XCB_NONE;
+}
+
+std::optional<QRect> WindowReader::outerWindowRect(xcb_window_t window)
+{
+    const xcb_window_t outer = outerWindow(window);
+    if (outer == XCB_NONE || !isViewable(outer))
         return std::nullopt;
-    return geometry(window);
+    return geometry(outer);
+}
+
+bool WindowReader::exists(xcb_window_t window)
+{
+    return bool(own(
+            xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, window), nullptr)));
 }
 
 QImage WindowReader::image(xcb_window_t window)

@@ -60,10 +60,13 @@ public:
     // the frame as a pager places it. nullopt until the frame is published.
     std::optional<QRect> frameRect(xcb_window_t window);
     std::optional<QPoint> framePosition(xcb_window_t window);
-    // The window the window manager put around window (or window itself
-    // when unframed) as the X server has it now; nullopt unless viewable.
-    // While a window manager animates a frame it differs from frameRect().
+    // The window the window manager put around window (the root's child
+    // that holds it; window itself when unframed), and its place as the X
+    // server has it now, nullopt unless viewable. While a window manager
+    // animates a frame it differs from frameRect().
+    xcb_window_t outerWindow(xcb_window_t window);
     std::optional<QRect> outerWindowRect(xcb_window_t window);
+    bool exists(xcb_window_t window);
     QStringList netWmState(xcb_window_t window);       // _NET_WM_STATE names
     QStringList allowedActions(xcb_window_t window);   // _NET_WM_ALLOWED_ACTIONS names
     QString title(xcb_window_t window);                // _NET_WM_NAME

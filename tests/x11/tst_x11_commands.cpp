@@ -109,7 +109,8 @@ void tst_X11Commands::collapseAndExpandGiveBackTheHeight()
     QVERIFY(clickAgain(app, Hearts));
     QTRY_COMPARE_WITH_TIMEOUT(outerHeight(app), expanded.height(), WaitMs);
     QCOMPARE(*app.frameRect(), QRect(QPoint(420, 330), expanded.size()));
-    QVERIFY(played(app, 2, 3));
+    // Painted again where the window grew back.
+    QTRY_VERIFY_WITH_TIMEOUT(played(app, 2, 3), WaitMs);
 }
 
 void tst_X11Commands::alwaysOnTopSwitchKeepsEverything()

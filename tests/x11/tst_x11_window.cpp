@@ -187,7 +187,10 @@ void tst_X11Window::firstClickWhileAnotherProgramIsActive()
     // In place (no saved position: 100,100) and painted.
     QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(100, 100), WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(showsBlackCaption(app.grab(), card), WaitMs);
-    QVERIFY(app.netWmState().contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+    // On top, once the window manager has published it (mutter may take a
+    // moment).
+    QTRY_VERIFY2_WITH_TIMEOUT(app.netWmState().contains(QStringLiteral("_NET_WM_STATE_ABOVE")),
+                              qPrintable(app.describe()), WaitMs);
 
     // The user turns to another program: a click on its window, beside
     // this one, makes it the active window.
