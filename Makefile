@@ -6,6 +6,8 @@
 # make test CTEST_ARGS='-L x11' - only the real-window tests (any ctest options)
 # make test-desktops   - install kwin, mutter, xfwm4 and metacity and run the
 #                        real-window tests under each (the desktop matrix)
+# make test-wine       - install Wine and check that the harness runs a Windows
+#                        program through it (label wine)
 # make fuzz   - build the libFuzzer target with clang in build-fuzz and run it
 #               for FUZZ_SECONDS (default 600)
 # make bench  - build Release in build-bench and run the benchmarks (bench/README.md);
@@ -46,7 +48,7 @@ DESKTOP_JOBS ?= 1
 DEPS_ENV := WITH_STRESS=$(if $(filter 1,$(STRESS)),1,0)
 # STRESS=1: every test command runs beside stress-ng --cpu 2.
 ifeq ($(STRESS),1)
-UNDER_LOAD := bash $(CURDIR)/tests/x11/under_load.sh
+UNDER_LOAD := bash $(CURDIR)/tests/harness/under_load.sh
 endif
 
 ifeq ($(WERROR),1)
@@ -65,7 +67,7 @@ export UBSAN_OPTIONS := halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 endif
 
-.PHONY: deps format-deps configure build run test test-desktops windows test-windows clean fuzz bench soak format format-check install uninstall dist-windows
+.PHONY: deps format-deps configure build run test test-desktops test-wine windows test-windows clean fuzz bench soak format format-check install uninstall dist-windows
 
 deps:
 	@$(DEPS_ENV) bash scripts/install-deps.sh
@@ -79,14 +81,19 @@ build: configure
 run: build
 	$(BUILD)/src/Tarnvel
 
-# The desktop matrix (label desktop) needs window managers that `make test`
-# does not install; `make test-desktops` runs it.
+# The desktop matrix (label desktop) needs window managers, and the Wine
+# test (label wine) Wine, that `make test` does not install;
+# `make test-desktops` and `make test-wine` run them.
 test: build
-	cd $(BUILD) && $(UNDER_LOAD) ctest --output-on-failure -j $(JOBS) -LE desktop $(CTEST_ARGS)
+	cd $(BUILD) && $(UNDER_LOAD) ctest --output-on-failure -j $(JOBS) -LE 'desktop|wine' $(CTEST_ARGS)
 
 test-desktops: DEPS_ENV += WITH_DESKTOPS=1
 test-desktops: build
 	cd $(BUILD) && $(UNDER_LOAD) ctest --output-on-failure -j $(DESKTOP_JOBS) -L desktop $(CTEST_ARGS)
+
+test-wine: DEPS_ENV += WITH_WINE=1
+test-wine: build
+	cd $(BUILD) && $(UNDER_LOAD) ctest --output-on-failure -L wine $(CTEST_ARGS)
 
 # Windows: the toolchain file picks mingw-w64, and ctest runs every test
 # through scripts/wine-run.sh (a Wine prefix of the build folder's own).

@@ -33,7 +33,7 @@ done
 # The whole run happens inside a session of the test harness's launcher: its
 # own Xvfb with openbox, private HOME and XDG folders, everything stopped by
 # process id when the run ends.
-session=$build/tests/tarnvel_desktop_session
+session=$build/tests/harness/tarnvel_desktop_session
 if [[ -z ${TARNVEL_BENCH_SESSION:-} ]]; then
   [[ -x $session ]] || { echo "bench: $session is missing; run 'make bench'" >&2; exit 1; }
   TARNVEL_BENCH_SESSION=openbox exec "$session" --wm openbox -- bash "$0" "$build"

@@ -16,11 +16,13 @@
 //         cpu_ms      CPU time (user + system, wait4 rusage) of the whole run,
 //                     its reaped children included; steadier than wall time
 //                     on a busy machine
-//         x, y        where its outer frame finally stood
+//         x, y        where its frame finally stood, as a pager places it
+//                     (the client less _NET_FRAME_EXTENTS)
 //
 // The program is ended with SIGTERM, so it saves nothing on the way out.
-// Plain xcb, no Qt: window properties are read through the tests' shared
-// xcb helpers (tests/x11/XcbProperty.h), not their Qt-based WindowReader.
+// Plain xcb, no Qt: window properties and the frame position are read
+// through the test harness's xcb helpers (tests/harness/XcbProperty.h), the
+// same the tests read them with.
 
 #include "XcbProperty.h"
 
@@ -77,25 +79,6 @@ xcb_generic_event_t *nextEvent(xcb_connection_t *c, Clock::time_point deadline)
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
         poll(&fd, 1, int(std::min<long long>(left, 1000)));
     }
-}
-
-// The root-relative position of the top-level ancestor of w (the frame the
-// window manager put around it), or of w itself when it is not reparented.
-std::optional<std::pair<int, int>> framePosition(xcb_connection_t *c, xcb_window_t root,
-                                                 xcb_window_t w)
-{
-    for (int depth = 0; depth < 16; ++depth) {
-        auto tree = own(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
-        if (!tree)
-            return std::nullopt;
-        if (tree->parent == root || tree->parent == XCB_WINDOW_NONE)
-            break;
-        w = tree->parent;
-    }
-    auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
-    if (!geometry)
-        return std::nullopt;
-    return std::make_pair(int(geometry->x), int(geometry->y));
 }
 
 // Which pixels of a window have been drawn since it was created.
@@ -193,6 +176,7 @@ int run(const Options &options)
     const xcb_query_extension_reply_t *damageExt = xcb_get_extension_data(c, &xcb_damage_id);
     const uint8_t damageNotify = damageExt->first_event + XCB_DAMAGE_NOTIFY;
     const xcb_atom_t wmPid = x11test::xcb::internAtom(c, "_NET_WM_PID");
+    const xcb_atom_t frameExtents = x11test::xcb::internAtom(c, "_NET_FRAME_EXTENTS");
 
     // Watch the root for new top-level windows before the program exists.
     const uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -214,7 +198,7 @@ int run(const Options &options)
     std::map<xcb_window_t, Coverage> watched; // every new top-level and its drawn area
     xcb_window_t target = XCB_WINDOW_NONE;    // the program's mapped window
     std::optional<double> mapMs, paintMs, settleMs;
-    std::optional<std::pair<int, int>> mappedAt, lastPosition;
+    std::optional<x11test::xcb::Point> mappedAt, lastPosition;
     auto lastActivity = Clock::now();
 
     auto watch = [&](xcb_window_t w) {
@@ -229,7 +213,7 @@ int run(const Options &options)
     auto checkMoved = [&] {
         if (target == XCB_WINDOW_NONE)
             return;
-        lastPosition = framePosition(c, root, target);
+        lastPosition = x11test::xcb::framePosition(c, root, target, frameExtents);
         if (!mappedAt)
             mappedAt = lastPosition;
         else if (paintMs && !settleMs && lastPosition && *lastPosition != *mappedAt)
@@ -318,7 +302,7 @@ int run(const Options &options)
                             after.involuntary - before.involuntary};
     }
     if (target != XCB_WINDOW_NONE)
-        lastPosition = framePosition(c, root, target);
+        lastPosition = x11test::xcb::framePosition(c, root, target, frameExtents);
 
     kill(pid, SIGTERM);
     int status = 0;
@@ -346,7 +330,7 @@ int run(const Options &options)
         std::printf(" idle_ticks=%lld idle_wakeups=%lld idle_preempted=%lld", idle->ticks,
                     idle->voluntary, idle->involuntary);
     if (lastPosition)
-        std::printf(" x=%d y=%d", lastPosition->first, lastPosition->second);
+        std::printf(" x=%d y=%d", lastPosition->x, lastPosition->y);
     std::printf("\n");
     return 0;
 }

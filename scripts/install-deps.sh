@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core                     # a plain sans font for the captions
   xvfb xauth openbox                    # a real X server and window manager for tests
   xdotool x11-utils                     # drive the window; xprop and xwininfo to look at it by hand
+  pkgconf                               # finds xcb for the test harness and the start-up benchmark
   libxcb-damage0-dev                    # the start-up benchmark watches the first paint
   dbus-daemon at-spi2-core              # a private session bus (tests, bench) and the AT-SPI registry for
   python3-gi gir1.2-atspi-2.0           #   the screen-reader test and its AT-SPI client
@@ -33,6 +34,11 @@ if [[ "${WITH_WINDOWS:-0}" == 1 ]]; then
   # make windows, make test-windows: cross-build for Windows, run the tests
   # under Wine; make dist-windows: the Windows setup program.
   packages+=(g++-mingw-w64-x86-64 wine wine64 doctest-dev nsis)
+fi
+if [[ "${WITH_WINE:-0}" == 1 ]]; then
+  # make test-wine: the real-window harness runs Windows programs through
+  # Wine (64-bit only), each test session in a Wine prefix of its own.
+  packages+=(wine wine64)
 fi
 if [[ "${WITH_DESKTOPS:-0}" == 1 ]]; then
   # make test-desktops: the window managers of the main desktops, each with

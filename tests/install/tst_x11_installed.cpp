@@ -103,17 +103,14 @@ void tst_X11Installed::startedByCommandSavesBesideRealExecutable()
     QCOMPARE(windowClass.value(1), wmClass);
 
     // No position file yet: the window goes to 100, 100 when first focused.
-    auto framePosition = [&] {
-        const std::optional<QRect> frame = program.frameRect();
-        return frame ? std::optional<QPoint>(frame->topLeft()) : std::nullopt;
-    };
-    QVERIFY(QTest::qWaitFor([&] { return framePosition() == QPoint(100, 100); }, 5000));
+    QTRY_COMPARE_WITH_TIMEOUT(program.framePosition(), QPoint(100, 100), WaitMs);
     // Moved as a pager would; where exactly the frame lands for a requested
     // point is the window manager's choice, so the saved position is
     // compared with where it did land.
     QVERIFY(program.moveFrameTo(QPoint(260, 170)));
-    QVERIFY(QTest::qWaitFor([&] { return framePosition() != QPoint(100, 100); }, 5000));
-    const std::optional<QPoint> moved = framePosition();
+    QTRY_VERIFY2_WITH_TIMEOUT(program.framePosition() != QPoint(100, 100),
+                              qPrintable(program.describe()), WaitMs);
+    const std::optional<QPoint> moved = program.framePosition();
     QVERIFY(moved);
 
     QVERIFY(program.click(Spades));

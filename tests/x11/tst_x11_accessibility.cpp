@@ -181,7 +181,7 @@ void tst_X11Accessibility::cardAndResetPressedThroughActions()
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY2(app.start(), qPrintable(app.errorString()));
     QVERIFY(!treeOf(app).isEmpty());
-    QVERIFY(QTest::qWaitFor([&] { return showsBlackCaption(app.grab(), cardRect(1, 2)); }));
+    QTRY_VERIFY_WITH_TIMEOUT(showsBlackCaption(app.grab(), cardRect(1, 2)), WaitMs);
 
     // The queen of diamonds, pressed by the assistive client: it greys on
     // the screen, and the client is told that its description changed.
@@ -189,7 +189,7 @@ void tst_X11Accessibility::cardAndResetPressedThroughActions()
     const QJsonArray told = pressAndHear(
             app, queen, QStringLiteral("object:property-change:accessible-description"), queen);
     QVERIFY2(!told.isEmpty(), "no description change was told");
-    QVERIFY(QTest::qWaitFor([&] { return cardShowsPlayed(app, 1, 2); }, 5000));
+    QTRY_VERIFY_WITH_TIMEOUT(cardShowsPlayed(app, 1, 2), WaitMs);
     QJsonObject card = find(treeOf(app), queen);
     QStringList states = strings(card[QLatin1String("states")]);
     QVERIFY(!states.contains(QStringLiteral("enabled")));
@@ -203,7 +203,7 @@ void tst_X11Accessibility::cardAndResetPressedThroughActions()
             pressAndHear(app, u("Сброс"), QStringLiteral("object:state-changed:sensitive"), queen);
     QVERIFY2(!back.isEmpty(), "the reset was not told");
     QCOMPARE(back.last()[QLatin1String("detail1")].toInt(), 1);
-    QVERIFY(QTest::qWaitFor([&] { return showsBlackCaption(app.grab(), cardRect(1, 2)); }, 5000));
+    QTRY_VERIFY_WITH_TIMEOUT(showsBlackCaption(app.grab(), cardRect(1, 2)), WaitMs);
     card = find(treeOf(app), queen);
     states = strings(card[QLatin1String("states")]);
     QVERIFY(states.contains(QStringLiteral("sensitive")));

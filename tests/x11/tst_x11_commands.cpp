@@ -4,10 +4,10 @@
 #include "AppUnderTest.h"
 #include "CardPixels.h"
 #include "DesktopRules.h"
+#include "OtherProgramWindow.h"
 #include "X11TestMain.h"
 
 #include <QFile>
-#include <QRasterWindow>
 #include <QTest>
 
 using namespace x11test;
@@ -34,12 +34,6 @@ int outerHeight(const AppUnderTest &app)
     return frame ? frame->height() : -1;
 }
 
-QPoint framePosition(const AppUnderTest &app)
-{
-    const std::optional<QRect> frame = app.frameRect();
-    return frame ? frame->topLeft() : QPoint(-1, -1);
-}
-
 // Two clicks on the same spot in quick succession make a double-click,
 // which runs a command once; a press elsewhere in between keeps them apart.
 constexpr QPoint Background(314, 52);
@@ -48,29 +42,27 @@ bool clickAgain(AppUnderTest &app, QPoint picture)
     return app.click(Background) && app.click(picture);
 }
 
-// Started with a saved position, shown and painted.
-bool startAt(AppUnderTest &app, QPoint position)
+// Started with a saved position, shown there and painted.
+void startAt(AppUnderTest &app, QPoint position)
 {
     QFile ini(app.filePath(QStringLiteral("Tarnvel.ini")));
-    if (!ini.open(QIODevice::WriteOnly))
-        return false;
+    QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write(QStringLiteral("[POS]\nLeft=%1\nTop=%2\n")
                       .arg(position.x())
                       .arg(position.y())
                       .toLatin1());
     ini.close();
-    return app.start() && QTest::qWaitFor([&] {
-               const QImage image = app.grab();
-               return framePosition(app) == position && showsBlackCaption(image, cardRect(0, 0));
-           });
+    QVERIFY2(app.start(), qPrintable(app.errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), position, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(showsBlackCaption(app.grab(), cardRect(0, 0)), WaitMs);
 }
 
 // Marks the card and waits until it shows greyed: input before it has been
 // handled by then, since the program takes its events in order.
-bool markAndWait(AppUnderTest &app, int row, int col)
+void markAndWait(AppUnderTest &app, int row, int col)
 {
-    return app.click(cardRect(row, col).center())
-            && QTest::qWaitFor([&] { return blackPixels(app.grab(), cardRect(row, col)) == 0; });
+    QVERIFY(app.click(cardRect(row, col).center()));
+    QTRY_COMPARE_WITH_TIMEOUT(blackPixels(app.grab(), cardRect(row, col)), 0, WaitMs);
 }
 
 bool played(const AppUnderTest &app, int row, int col)
@@ -98,44 +90,53 @@ private slots:
 void tst_X11Commands::collapseAndExpandGiveBackTheHeight()
 {
     AppUnderTest app(TARNVEL_EXE);
-    QVERIFY2(startAt(app, QPoint(200, 150)), qPrintable(app.errorString()));
+    startAt(app, QPoint(200, 150));
+    if (QTest::currentTestFailed())
+        return;
     const QRect expanded = *app.frameRect();
-    QVERIFY(markAndWait(app, 2, 3));
+    markAndWait(app, 2, 3);
+    if (QTest::currentTestFailed())
+        return;
 
     QVERIFY(app.click(Hearts));
-    QVERIFY(QTest::qWaitFor([&] { return outerHeight(app) == collapsedHeight(app); }));
+    QTRY_COMPARE_WITH_TIMEOUT(outerHeight(app), collapsedHeight(app), WaitMs);
     QCOMPARE(app.frameRect()->topLeft(), expanded.topLeft());
     QCOMPARE(app.frameRect()->width(), expanded.width());
 
     // Moved while collapsed: expanding restores the height, not the place.
     QVERIFY(app.moveFrameTo(QPoint(420, 330)));
-    QVERIFY(QTest::qWaitFor([&] { return framePosition(app) == QPoint(420, 330); }));
+    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(420, 330), WaitMs);
     QVERIFY(clickAgain(app, Hearts));
-    QVERIFY(QTest::qWaitFor([&] { return outerHeight(app) == expanded.height(); }));
+    QTRY_COMPARE_WITH_TIMEOUT(outerHeight(app), expanded.height(), WaitMs);
     QCOMPARE(*app.frameRect(), QRect(QPoint(420, 330), expanded.size()));
-    QVERIFY(played(app, 2, 3));
+    // Painted again where the window grew back.
+    QTRY_VERIFY_WITH_TIMEOUT(played(app, 2, 3), WaitMs);
 }
 
 void tst_X11Commands::alwaysOnTopSwitchKeepsEverything()
 {
     AppUnderTest app(TARNVEL_EXE);
-    QVERIFY2(startAt(app, QPoint(100, 100)), qPrintable(app.errorString()));
+    startAt(app, QPoint(100, 100));
+    if (QTest::currentTestFailed())
+        return;
     // The window manager publishes the state it gives the window in its own
     // time (mutter: at times after it has placed the window).
-    QVERIFY(QTest::qWaitFor([&] { return onTop(app); }));
-    QVERIFY(markAndWait(app, 0, 1));
+    QTRY_VERIFY2_WITH_TIMEOUT(onTop(app), qPrintable(app.describe()), WaitMs);
+    markAndWait(app, 0, 1);
+    if (QTest::currentTestFailed())
+        return;
 
     // Moved by the user first: the switch must not put it back.
     QVERIFY(app.moveFrameTo(QPoint(500, 400)));
-    QVERIFY(QTest::qWaitFor([&] { return framePosition(app) == QPoint(500, 400); }));
+    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(500, 400), WaitMs);
     const unsigned long window = app.window();
 
     QVERIFY(app.click(Clubs));
-    QVERIFY(QTest::qWaitFor([&] { return !onTop(app); }));
-    QCOMPARE(framePosition(app), QPoint(500, 400));
+    QTRY_VERIFY2_WITH_TIMEOUT(!onTop(app), qPrintable(app.describe()), WaitMs);
+    QCOMPARE(app.framePosition(), QPoint(500, 400));
     QVERIFY(clickAgain(app, Clubs));
-    QVERIFY(QTest::qWaitFor([&] { return onTop(app); }));
-    QCOMPARE(framePosition(app), QPoint(500, 400));
+    QTRY_VERIFY2_WITH_TIMEOUT(onTop(app), qPrintable(app.describe()), WaitMs);
+    QCOMPARE(app.framePosition(), QPoint(500, 400));
     QCOMPARE(app.window(), window);
 
     QVERIFY(played(app, 0, 1));
@@ -144,38 +145,29 @@ void tst_X11Commands::alwaysOnTopSwitchKeepsEverything()
 void tst_X11Commands::otherWindowsCoverItOnlyWhenSwitchedOff()
 {
     AppUnderTest app(TARNVEL_EXE);
-    QVERIFY2(startAt(app, QPoint(100, 100)), qPrintable(app.errorString()));
+    startAt(app, QPoint(100, 100));
+    if (QTest::currentTestFailed())
+        return;
 
     // Another program's window, over the same place and active.
-    QRasterWindow other;
-    other.setGeometry(50, 50, 600, 500);
-    other.show();
+    OtherProgramWindow other(QRect(50, 50, 600, 500));
+    QVERIFY(other.showAndWait());
     other.requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    const auto otherId = xcb_window_t(other.winId());
+    const xcb_window_t otherId = other.id();
     auto above = [&] {
         const QList<xcb_window_t> order = app.reader().stacking();
         return order.indexOf(xcb_window_t(app.window())) > order.indexOf(otherId);
     };
     QVERIFY(above());
 
-    // Where the window manager keeps the click that activates a window to
-    // itself, the window is activated first, as from the taskbar, then the
-    // user clicks the picture. (A click on the window to activate it was
-    // not always taken by mutter while two desktops ran side by side.)
-    if (!desktopRules().passesActivatingClick) {
-        QVERIFY(app.activate());
-        QVERIFY(QTest::qWaitFor([&] { return app.reader().activeWindow() == app.window(); }));
-    }
+    // The user clicks the picture of the window that is not active.
     QVERIFY(app.click(Clubs));
-    QVERIFY(QTest::qWaitFor([&] { return !onTop(app); }));
+    QTRY_VERIFY2_WITH_TIMEOUT(!onTop(app), qPrintable(app.describe()), WaitMs);
     // A click on the other window's uncovered part raises it, as the user
     // would: window managers may refuse a program that raises itself.
-    QVERIFY(runTool(app.environment().value(QStringLiteral("DISPLAY")), QStringLiteral("xdotool"),
-                    {QStringLiteral("mousemove"), QStringLiteral("600"), QStringLiteral("500"),
-                     QStringLiteral("click"), QStringLiteral("1")})
-                    .ok());
-    QVERIFY(QTest::qWaitFor([&] { return !above(); }));
+    QVERIFY(app.input().clickAt(QPoint(600, 500)));
+    QTRY_VERIFY_WITH_TIMEOUT(!above(), WaitMs);
 }
 
 void tst_X11Commands::doubleClickRunsACommandOnce_data()
@@ -189,12 +181,16 @@ void tst_X11Commands::doubleClickRunsACommandOnce()
 {
     QFETCH(QString, picture);
     AppUnderTest app(TARNVEL_EXE);
-    QVERIFY2(startAt(app, QPoint(100, 100)), qPrintable(app.errorString()));
+    startAt(app, QPoint(100, 100));
+    if (QTest::currentTestFailed())
+        return;
     const int expandedHeight = outerHeight(app);
 
     QVERIFY(app.doubleClick(picture == QLatin1String("hearts") ? Hearts : Clubs));
     // A card click after it is handled after it, too.
-    QVERIFY(markAndWait(app, 0, 7));
+    markAndWait(app, 0, 7);
+    if (QTest::currentTestFailed())
+        return;
     if (picture == QLatin1String("hearts")) {
         QCOMPARE(outerHeight(app), collapsedHeight(app));
     } else {
@@ -216,9 +212,11 @@ void tst_X11Commands::closePathsEndTheProgramThroughTheSave()
 {
     QFETCH(QString, how);
     AppUnderTest app(TARNVEL_EXE);
-    QVERIFY2(startAt(app, QPoint(100, 100)), qPrintable(app.errorString()));
+    startAt(app, QPoint(100, 100));
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(app.moveFrameTo(QPoint(333, 222)));
-    QVERIFY(QTest::qWaitFor([&] { return framePosition(app) == QPoint(333, 222); }));
+    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(333, 222), WaitMs);
 
     if (how == QLatin1String("spades")) {
         QVERIFY(app.click(Spades));
@@ -231,21 +229,16 @@ void tst_X11Commands::closePathsEndTheProgramThroughTheSave()
             QVERIFY(app.click(Background));
         // Active, and the X server's keyboard focus on it (the window
         // manager may announce the one before it sets the other).
-        QVERIFY(QTest::qWaitFor([&] {
-            return app.reader().activeWindow() == app.window()
-                    && app.reader().inputFocus() == app.window();
-        }));
-        // Typed on the keyboard for the window manager to act on; the program may be
-        // gone before xdotool has released the keys, so its status says
-        // nothing: the exit below does.
-        // Alt is held down first, as a person's hand does.
-        runTool(qEnvironmentVariable("DISPLAY"), QStringLiteral("xdotool"),
-                {QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("sleep"),
-                 QStringLiteral("0.1"), QStringLiteral("key"), QStringLiteral("F4"),
-                 QStringLiteral("keyup"), QStringLiteral("alt")});
+        QTRY_COMPARE_WITH_TIMEOUT(app.reader().activeWindow(), xcb_window_t(app.window()), WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(app.reader().inputFocus(), xcb_window_t(app.window()), WaitMs);
+        // Typed on the keyboard for the window manager to act on, Alt held
+        // down first, as a person's hand does; the program may be gone
+        // before xdotool has released the keys, so its status says nothing:
+        // the exit below does.
+        app.input().keyWhileHolding(QStringLiteral("alt"), QStringLiteral("F4"));
     } else {
         QVERIFY(app.click(Hearts));
-        QVERIFY(QTest::qWaitFor([&] { return outerHeight(app) == collapsedHeight(app); }));
+        QTRY_COMPARE_WITH_TIMEOUT(outerHeight(app), collapsedHeight(app), WaitMs);
         QVERIFY(app.closeByWindowManager());
     }
     QCOMPARE(app.waitForExit(5000), std::optional<int>(0));

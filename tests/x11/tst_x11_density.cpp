@@ -71,16 +71,17 @@ void tst_X11Density::picturesForTheDensity()
     AppUnderTest app(TARNVEL_EXE);
     app.environment().insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
     QVERIFY2(app.start(), qPrintable(app.errorString()));
-    QVERIFY(QTest::qWaitFor([&] { return app.clientRect().size() == QSize(316, 217) * scale; }));
+    QTRY_COMPARE_WITH_TIMEOUT(app.clientRect().size(), QSize(316, 217) * scale, WaitMs);
 
-    QImage screen;
     // Painted when the last picture's see-through corner is no longer black.
     const QPoint lastCorner = pictureRect(3).bottomLeft() * scale + QPoint(0, scale - 1);
-    QVERIFY(QTest::qWaitFor([&] {
-        screen = app.grab().convertToFormat(QImage::Format_RGB32);
-        return screen.size() == QSize(316, 217) * scale
-                && screen.pixel(lastCorner) != qRgb(0, 0, 0);
-    }));
+    auto cornerPixel = [&] {
+        const QImage image = app.grab();
+        return image.size() == QSize(316, 217) * scale ? QColor(image.pixel(lastCorner)) : QColor();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(cornerPixel().isValid() && cornerPixel() != QColor(Qt::black),
+                              qPrintable(cornerPixel().name()), WaitMs);
+    const QImage screen = app.grab().convertToFormat(QImage::Format_RGB32);
     for (int row = 0; row < 4; ++row) {
         const QRect place(pictureRect(row).topLeft() * scale, pictureRect(row).size() * scale);
         const QImage shown = bitmap(Suits[row], qPrintable(own));

@@ -4,10 +4,10 @@
 
 #include "AppUnderTest.h"
 #include "CardPixels.h"
+#include "OtherProgramWindow.h"
 #include "X11TestMain.h"
 
 #include <QFile>
-#include <QRasterWindow>
 #include <QTest>
 
 using namespace x11test;
@@ -24,46 +24,42 @@ constexpr QPoint OtherUncovered(800, 400), Outside(900, 700);
 constexpr int HintPauseMs = 500;
 constexpr int NoHintWithinMs = 4 * HintPauseMs;
 
-// Started with a saved position, shown and painted.
-bool startAt(AppUnderTest &app, QPoint position)
+// Started with a saved position, shown there and painted.
+void startAt(AppUnderTest &app, QPoint position)
 {
     QFile ini(app.filePath(QStringLiteral("Tarnvel.ini")));
-    if (!ini.open(QIODevice::WriteOnly))
-        return false;
+    QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write(QStringLiteral("[POS]\nLeft=%1\nTop=%2\n")
                       .arg(position.x())
                       .arg(position.y())
                       .toLatin1());
     ini.close();
-    return app.start() && QTest::qWaitFor([&] {
-               const std::optional<QRect> frame = app.frameRect();
-               return frame && frame->topLeft() == position
-                       && showsBlackCaption(app.grab(), cardRect(3, 7));
-           });
+    QVERIFY2(app.start(), qPrintable(app.errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), position, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(showsBlackCaption(app.grab(), cardRect(3, 7)), WaitMs);
 }
 
-// xdotool on the test's own display, which the program shares.
-bool xdotool(const QStringList &args)
+// Where the X server has the pointer now.
+QPoint pointerAt(AppUnderTest &app)
 {
-    return runTool(qEnvironmentVariable("DISPLAY"), QStringLiteral("xdotool"), args).ok();
+    const auto pointer = app.reader().pointer();
+    return pointer ? pointer->first : QPoint(-1, -1);
 }
 
 // Moves the pointer to a point of the screen and waits until the X server
 // has it there.
-bool movePointer(AppUnderTest &app, QPoint root)
+void movePointer(AppUnderTest &app, QPoint root)
 {
-    return xdotool({QStringLiteral("mousemove"), QString::number(root.x()),
-                    QString::number(root.y())})
-            && QTest::qWaitFor([&] {
-                   const auto pointer = app.reader().pointer();
-                   return pointer && pointer->first == root;
-               });
+    QVERIFY(app.input().run(QStringLiteral("mousemove %1 %2").arg(root.x()).arg(root.y())));
+    QTRY_COMPARE_WITH_TIMEOUT(pointerAt(app), root, WaitMs);
 }
 
 // The pointer comes from outside the window and rests on the clubs picture.
-bool restOnPicture(AppUnderTest &app)
+void restOnPicture(AppUnderTest &app)
 {
-    return movePointer(app, Outside) && movePointer(app, app.clientRect().topLeft() + Clubs);
+    movePointer(app, Outside);
+    if (!QTest::currentTestFailed())
+        movePointer(app, app.clientRect().topLeft() + Clubs);
 }
 
 bool hintShown(AppUnderTest &app)
@@ -99,29 +95,34 @@ void tst_X11Hints::hintOnlyWhileTheProgramIsActive()
 {
     QFETCH(QString, how);
     AppUnderTest app(TARNVEL_EXE);
-    const auto startTarnvel = [&] { return startAt(app, QPoint(100, 100)); };
     // Another program's window, partly under Tarnvel's.
-    QRasterWindow other;
-    other.setGeometry(300, 50, 600, 500);
-    const auto otherId = xcb_window_t(other.winId());
+    OtherProgramWindow other(QRect(300, 50, 600, 500));
+    const xcb_window_t otherId = other.id();
     if (how == QLatin1String("click")) {
         // On the screen before Tarnvel starts, so it is clicked long after
         // it was mapped, as a user does.
-        other.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&other));
-        QVERIFY2(startTarnvel(), qPrintable(app.errorString()));
-        QVERIFY(movePointer(app, OtherUncovered));
-        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QVERIFY(other.showAndWait());
+        startAt(app, QPoint(100, 100));
+        if (QTest::currentTestFailed())
+            return;
+        movePointer(app, OtherUncovered);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(app.input().run(QStringLiteral("click 1")));
     } else {
         // Opened while Tarnvel runs, and activated at once.
-        QVERIFY2(startTarnvel(), qPrintable(app.errorString()));
+        startAt(app, QPoint(100, 100));
+        if (QTest::currentTestFailed())
+            return;
         other.show();
         other.requestActivate();
     }
     QTRY_VERIFY_WITH_TIMEOUT(isActive(app, otherId), 10000);
     const auto tarnvel = xcb_window_t(app.window());
 
-    QVERIFY(restOnPicture(app));
+    restOnPicture(app);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(!QTest::qWaitFor([&] { return hintShown(app); }, NoHintWithinMs),
              "a hint while another program is active");
     // The program has handled everything up to now: still no hint.
@@ -133,7 +134,9 @@ void tst_X11Hints::hintOnlyWhileTheProgramIsActive()
     // hint comes once the pointer has left the picture and rests on it again.
     QVERIFY(app.click(Background));
     QTRY_VERIFY_WITH_TIMEOUT(isActive(app, tarnvel), 10000);
-    QVERIFY(restOnPicture(app));
+    restOnPicture(app);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_VERIFY_WITH_TIMEOUT(hintShown(app), 5000);
 }
 

@@ -17,18 +17,6 @@ namespace {
 constexpr QPoint Clubs(24, 136);
 constexpr QPoint Background(314, 52);
 
-QPoint framePosition(const AppUnderTest &app)
-{
-    const std::optional<QRect> frame = app.frameRect();
-    return frame ? frame->topLeft() : QPoint(-1, -1);
-}
-
-bool movedTo(AppUnderTest &app, QPoint position)
-{
-    return app.moveFrameTo(position)
-            && QTest::qWaitFor([&] { return framePosition(app) == position; });
-}
-
 QString settingsPath(const AppUnderTest &app)
 {
     return app.filePath(QStringLiteral("Tarnvel.ini"));
@@ -67,6 +55,11 @@ bool minimised(const AppUnderTest &app)
     return app.netWmState().contains(QStringLiteral("_NET_WM_STATE_HIDDEN"));
 }
 
+bool onTop(const AppUnderTest &app)
+{
+    return app.netWmState().contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
+}
+
 } // namespace
 
 class tst_X11Position : public QObject
@@ -102,7 +95,7 @@ void tst_X11Position::opensAtSavedPosition()
     if (!file.isNull())
         QVERIFY(writeSettings(app, file));
     QVERIFY2(app.start(), qPrintable(app.errorString()));
-    QVERIFY(QTest::qWaitFor([&] { return framePosition(app) == position; }));
+    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), position, WaitMs);
 
     QVERIFY(app.closeByWindowManager());
     QCOMPARE(app.waitForExit(), std::optional<int>(0));
@@ -115,15 +108,16 @@ void tst_X11Position::closedWindowComesBackWhereItWas()
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY(writeSettings(app, "; kept as it is\n[Other]\nLeft=1\n\n[POS]\nLeft=7\nTop=8\n"));
     QVERIFY2(app.start(), qPrintable(app.errorString()));
-    QVERIFY(QTest::qWaitFor([&] { return framePosition(app) == QPoint(7, 8); }));
-    QVERIFY(movedTo(app, QPoint(450, 350)));
+    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(7, 8), WaitMs);
+    QVERIFY(app.moveFrameTo(QPoint(450, 350)));
+    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(450, 350), WaitMs);
     QVERIFY(app.closeByWindowManager());
     QCOMPARE(app.waitForExit(), std::optional<int>(0));
     QCOMPARE(readSettings(app),
              QByteArray("; kept as it is\n[Other]\nLeft=1\n\n[POS]\nLeft=450\nTop=350\n"));
 
     QVERIFY2(app.start(), qPrintable(app.errorString()));
-    QVERIFY(QTest::qWaitFor([&] { return framePosition(app) == QPoint(450, 350); }));
+    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(450, 350), WaitMs);
 }
 
 void tst_X11Position::positionHoldsOverRestarts()
@@ -136,8 +130,10 @@ void tst_X11Position::positionHoldsOverRestarts()
     bool held = true;
     for (int run = 1; run <= 6; ++run) {
         QVERIFY2(app.start(), qPrintable(app.errorString()));
-        held = QTest::qWaitFor([&] { return framePosition(app) == QPoint(250, 250); }) && held;
-        const QPoint at = framePosition(app);
+        // Every start is seen through, so that the message shows the drift.
+        held = QTest::qWaitFor([&] { return app.framePosition() == QPoint(250, 250); }, WaitMs)
+                && held;
+        const QPoint at = app.framePosition().value_or(QPoint(-1, -1));
         seen << QStringLiteral("%1,%2").arg(at.x()).arg(at.y());
         QVERIFY(app.closeByWindowManager());
         QCOMPARE(app.waitForExit(), std::optional<int>(0));
@@ -151,41 +147,40 @@ void tst_X11Position::readOncePerRun()
 {
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY2(app.start(), qPrintable(app.errorString()));
-    QVERIFY(QTest::qWaitFor([&] { return framePosition(app) == QPoint(100, 100); }));
-    QVERIFY(movedTo(app, QPoint(450, 350)));
+    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(100, 100), WaitMs);
+    QVERIFY(app.moveFrameTo(QPoint(450, 350)));
+    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(450, 350), WaitMs);
     QVERIFY(writeSettings(app, savedAt(QPoint(10, 10))));
 
-    // Minimised and restored. openbox animates the restore: the window is
-    // mapped and no longer hidden while its frame still slides back from
-    // where it went, and xdotool aims a click at where the window is when
-    // it sends it, so a click then lands beside the picture. Input goes out
-    // once the window has come to rest where it was, is shown and answers a
-    // ping.
+    // Minimised and restored, then clicked as a user would once it is back.
+    // openbox animates the restore: it maps the frame a title bar high far
+    // below the window's place and slides and grows it back, so a click
+    // aimed at the window meanwhile lands beside it; the harness clicks
+    // once the frame holds the whole window again.
     QVERIFY(app.minimise());
-    QVERIFY(QTest::qWaitFor([&] { return minimised(app); }));
+    QTRY_VERIFY2_WITH_TIMEOUT(minimised(app), qPrintable(app.describe()), WaitMs);
     QVERIFY(app.activate());
-    QVERIFY(QTest::qWaitFor(
-            [&] { return framePosition(app) == QPoint(450, 350) && app.isShownAndResponsive(); }));
+    QTRY_VERIFY2_WITH_TIMEOUT(app.isShownAndResponsive(), qPrintable(app.describe()), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(450, 350), WaitMs);
 
     // Always-on-top off and on again.
     QVERIFY(app.click(Clubs));
-    QVERIFY(QTest::qWaitFor(
-            [&] { return !app.netWmState().contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }));
+    QTRY_VERIFY2_WITH_TIMEOUT(!onTop(app), qPrintable(app.describe()), WaitMs);
     QVERIFY(app.click(Background));
     QVERIFY(app.click(Clubs));
-    QVERIFY(QTest::qWaitFor(
-            [&] { return app.netWmState().contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }));
-    QCOMPARE(framePosition(app), QPoint(450, 350));
+    QTRY_VERIFY2_WITH_TIMEOUT(onTop(app), qPrintable(app.describe()), WaitMs);
+    QCOMPARE(app.framePosition(), QPoint(450, 350));
 }
 
 void tst_X11Position::closedWhileMinimisedSavesPlaceBeforeIt()
 {
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY2(app.start(), qPrintable(app.errorString()));
-    QVERIFY(QTest::qWaitFor([&] { return framePosition(app) == QPoint(100, 100); }));
-    QVERIFY(movedTo(app, QPoint(250, 260)));
+    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(100, 100), WaitMs);
+    QVERIFY(app.moveFrameTo(QPoint(250, 260)));
+    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(250, 260), WaitMs);
     QVERIFY(app.minimise());
-    QVERIFY(QTest::qWaitFor([&] { return minimised(app); }));
+    QTRY_VERIFY2_WITH_TIMEOUT(minimised(app), qPrintable(app.describe()), WaitMs);
     QVERIFY(app.closeByWindowManager());
     QCOMPARE(app.waitForExit(), std::optional<int>(0));
     QCOMPARE(readSettings(app), savedAt(QPoint(250, 260)));
@@ -195,26 +190,23 @@ void tst_X11Position::failedSaveKeepsWindowOpen()
 {
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY2(app.start(), qPrintable(app.errorString()));
-    QVERIFY(QTest::qWaitFor([&] { return framePosition(app) == QPoint(100, 100); }));
+    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(100, 100), WaitMs);
     // A folder where the file should be: the save fails even for root.
     QVERIFY(QDir().mkpath(settingsPath(app)));
 
-    const QString display = app.environment().value(QStringLiteral("DISPLAY"));
     for (int attempt = 1; attempt <= 2; ++attempt) {
         QVERIFY(app.closeByWindowManager());
-        QList<xcb_window_t> boxes;
-        QVERIFY2(QTest::qWaitFor([&] { return (boxes = otherWindows(app)).size() == 1; }),
-                 qPrintable(QStringLiteral("attempt %1: no error box").arg(attempt)));
-        QCOMPARE(app.reader().title(boxes.first()), QStringLiteral("Tarnvel"));
+        QTRY_COMPARE_WITH_TIMEOUT(otherWindows(app).size(), 1, WaitMs);
+        const xcb_window_t box = otherWindows(app).first();
+        QCOMPARE(app.reader().title(box), QStringLiteral("Tarnvel"));
         QVERIFY(app.isRunning());
 
         // Enter on the box, once it has the focus, presses OK; the window
         // stays open. The box may be gone before xdotool has released the
         // key, so only its going counts.
-        QVERIFY(QTest::qWaitFor([&] { return app.reader().activeWindow() == boxes.first(); }));
-        runTool(display, QStringLiteral("xdotool"),
-                {QStringLiteral("key"), QStringLiteral("Return")});
-        QVERIFY(QTest::qWaitFor([&] { return otherWindows(app).isEmpty(); }));
+        QTRY_COMPARE_WITH_TIMEOUT(app.reader().activeWindow(), box, WaitMs);
+        app.input().key(QStringLiteral("Return"));
+        QTRY_COMPARE_WITH_TIMEOUT(otherWindows(app).size(), 0, WaitMs);
         QVERIFY(app.isRunning());
         QVERIFY(app.clientRect().size() == QSize(316, 217));
     }

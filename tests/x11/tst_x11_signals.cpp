@@ -43,20 +43,16 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot read)");
 }
 
-bool framedAt(const AppUnderTest &app, QPoint position)
-{
-    const std::optional<QRect> frame = app.frameRect();
-    return frame && frame->topLeft() == position;
-}
-
 // Started, placed by its settings file, then moved by the user; the
 // program has taken in the move (it answers the window manager's ping after
 // the news of the move, which came before it).
-bool startAndMove(AppUnderTest &app)
+void startAndMove(AppUnderTest &app)
 {
-    return app.start() && QTest::qWaitFor([&] { return framedAt(app, QPoint(100, 100)); })
-            && app.moveFrameTo(MovedTo) && QTest::qWaitFor([&] { return framedAt(app, MovedTo); })
-            && app.reader().ping(xcb_window_t(app.window()), 5000) >= 0;
+    QVERIFY2(app.start(), qPrintable(app.errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(100, 100), WaitMs);
+    QVERIFY(app.moveFrameTo(MovedTo));
+    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), MovedTo, WaitMs);
+    QVERIFY(app.reader().ping(xcb_window_t(app.window()), 5000) >= 0);
 }
 
 bool sendSignal(const AppUnderTest &app, int signal)
@@ -108,7 +104,9 @@ void tst_X11Signals::signalSavesThePositionAndEnds()
     AppUnderTest app(TARNVEL_EXE);
     const QString ini = app.filePath(QStringLiteral("Tarnvel.ini"));
     QVERIFY(writeFile(ini, positionFile(OtherBefore, QPoint(100, 100), OtherAfter)));
-    QVERIFY2(startAndMove(app), qPrintable(app.errorString()));
+    startAndMove(app);
+    if (QTest::currentTestFailed())
+        return;
 
     QVERIFY(sendSignal(app, signalNamed(signal)));
     QCOMPARE(app.waitForExit(5000), std::optional<int>(0));
@@ -137,7 +135,9 @@ void tst_X11Signals::failedSaveEndsWithTheReasonOnStandardError()
     QVERIFY(QDir().mkpath(ini));
     const QString log = app.filePath(QStringLiteral("output.log"));
     app.setOutputLog(log);
-    QVERIFY2(startAndMove(app), qPrintable(app.errorString()));
+    startAndMove(app);
+    if (QTest::currentTestFailed())
+        return;
     if (errorBoxOpen) {
         QVERIFY(app.closeByWindowManager());
         QTRY_COMPARE_WITH_TIMEOUT(app.reader().windowsOf(app.pid()).size(), 2, 5000);
@@ -184,7 +184,9 @@ void tst_X11Signals::twoSignalsAtOnceLeaveAWholeFile()
         before += "key" + QByteArray::number(i) + "=" + QByteArray(100, 'v') + "\r\n";
     const QString ini = app.filePath(QStringLiteral("Tarnvel.ini"));
     QVERIFY(writeFile(ini, positionFile(before, QPoint(100, 100), OtherAfter)));
-    QVERIFY2(startAndMove(app), qPrintable(app.errorString()));
+    startAndMove(app);
+    if (QTest::currentTestFailed())
+        return;
 
     QVERIFY(sendSignal(app, signalNamed(first)));
     QVERIFY(sendSignal(app, signalNamed(second)));

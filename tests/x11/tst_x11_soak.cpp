@@ -39,35 +39,10 @@ constexpr int CollapsedOuterHeight = 49 + 16;
 
 constexpr int WarmUpActions = 300;
 constexpr int DefaultActions = 500;
-constexpr int MaxKeys = 16;   // keys sent in one go
-constexpr int WaitMs = 10000; // for the window to catch up with the model
+constexpr int MaxKeys = 16;      // keys sent in one go
+constexpr int CatchUpMs = 10000; // for the window to catch up with the model
 constexpr qint64 AllowedGrowthKiB = 1024;
 constexpr QPoint Away(1250, 1000); // a screen point far from the window
-
-// One xdotool for the whole run, fed a line of commands at a time on its
-// standard input.
-class Xdotool
-{
-public:
-    bool start()
-    {
-        return m_process.start(QStringLiteral("xdotool"), {QStringLiteral("-")},
-                               X11Session::current()->environment(),
-                               ChildProcess::Output::Conversation);
-    }
-
-    // Runs the commands; true once xdotool has sent them all (it answers a
-    // closing query of the pointer).
-    bool run(const QString &commands)
-    {
-        return m_process.writeInput(
-                       (commands + QStringLiteral(" getmouselocation\n")).toLocal8Bit())
-                && m_process.readLine(WaitMs).has_value();
-    }
-
-private:
-    ChildProcess m_process;
-};
 
 qint64 residentKiB(qint64 pid)
 {
@@ -123,6 +98,7 @@ public:
     SoakRun(AppUnderTest &app, quint64 seed, int actions)
         : m_app(app)
         , m_reader(app.reader())
+        , m_xdotool(app.input())
         , m_seed(seed)
         , m_total(WarmUpActions + actions)
     { }
@@ -152,10 +128,10 @@ private:
 
     AppUnderTest &m_app;
     WindowReader &m_reader;
+    Xdotool &m_xdotool;
     const quint64 m_seed;
     const int m_total;
     std::unique_ptr<ActionSource> m_source;
-    Xdotool m_xdotool;
     Model m_model;
     QRect m_expandedFrame;
     QPoint m_clientOrigin;
@@ -183,8 +159,6 @@ QString SoakRun::prepare()
             m_seed, collapsedClientHeight,
             QGuiApplication::styleHints()->mouseDoubleClickDistance());
     m_nextCheck = 10 + m_source->below(31);
-    if (!m_xdotool.start())
-        return QStringLiteral("cannot start xdotool");
     return {};
 }
 
@@ -262,7 +236,7 @@ bool SoakRun::sendKeys()
 // After every click, key run and move the program must answer a ping.
 bool SoakRun::settle()
 {
-    const qint64 us = m_reader.ping(xcb_window_t(m_app.window()), WaitMs);
+    const qint64 us = m_reader.ping(xcb_window_t(m_app.window()), CatchUpMs);
     if (us < 0)
         return false;
     m_figures.longestPing = qMax(m_figures.longestPing, us);
@@ -284,7 +258,7 @@ bool pointerReached(WindowReader &reader, QPoint root, bool buttonDown)
                 const auto pointer = reader.pointer();
                 return pointer && pointer->first == root && pointer->second == buttonDown;
             },
-            WaitMs);
+            CatchUpMs);
 }
 
 bool SoakRun::moveTo(QPoint at)
@@ -316,11 +290,11 @@ QString SoakRun::hover(const Action &a)
 {
     if (!moveAway() || !moveTo(a.at))
         return QStringLiteral("no answer to the move");
-    if (!QTest::qWaitFor([&] { return m_reader.unframedWindowShown(m_app.pid()); }, WaitMs))
+    if (!QTest::qWaitFor([&] { return m_reader.unframedWindowShown(m_app.pid()); }, CatchUpMs))
         return QStringLiteral("no hint while resting on the picture");
     if (!moveAway())
         return QStringLiteral("no answer to the move");
-    if (!QTest::qWaitFor([&] { return !m_reader.unframedWindowShown(m_app.pid()); }, WaitMs))
+    if (!QTest::qWaitFor([&] { return !m_reader.unframedWindowShown(m_app.pid()); }, CatchUpMs))
         return QStringLiteral("the hint stays after the pointer has left");
     ++m_figures.hints;
     return {};
@@ -425,7 +399,7 @@ QString SoakRun::waitForModel(bool cardsToo)
                     diff = cardDifferences();
                 return diff.isEmpty();
             },
-            WaitMs);
+            CatchUpMs);
     m_figures.longestCheck = qMax(m_figures.longestCheck, waited.elapsed());
     return diff;
 }
@@ -498,16 +472,10 @@ void tst_X11Soak::randomInputKeepsTheWindowInStepWithTheModel()
 
     // Keys go to the focused window: start once the window is active, in
     // place and painted.
-    QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         const std::optional<QRect> frame = app.frameRect();
-                         return app.reader().activeWindow() == app.window() && frame
-                                 && frame->topLeft() == Home
-                                 && showsBlackCaption(app.grab(),
-                                                      cardRect(RowCount - 1, ColCount - 1));
-                     },
-                     WaitMs),
-             "the window did not become active, placed and painted");
+    QTRY_COMPARE_WITH_TIMEOUT(app.reader().activeWindow(), xcb_window_t(app.window()), CatchUpMs);
+    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), Home, CatchUpMs);
+    QTRY_VERIFY_WITH_TIMEOUT(showsBlackCaption(app.grab(), cardRect(RowCount - 1, ColCount - 1)),
+                             CatchUpMs);
 
     SoakRun run(app, runSeed, actions);
     const QString prepared = run.prepare();
@@ -529,7 +497,7 @@ void tst_X11Soak::randomInputKeepsTheWindowInStepWithTheModel()
     // After all that it still ends cleanly when asked to (and, in a
     // sanitizer build, with nothing leaked).
     QVERIFY(app.closeByWindowManager());
-    QCOMPARE(app.waitForExit(WaitMs), std::optional<int>(0));
+    QCOMPARE(app.waitForExit(CatchUpMs), std::optional<int>(0));
 }
 
 TARNVEL_X11_TEST_MAIN(tst_X11Soak)

@@ -20,12 +20,6 @@ using namespace x11test;
 
 namespace {
 
-QPoint framePosition(const AppUnderTest &app)
-{
-    const std::optional<QRect> frame = app.frameRect();
-    return frame ? frame->topLeft() : QPoint(-1, -1);
-}
-
 // How many Wayland windows the compositor has focused so far, by its log.
 int waylandFocusCount()
 {
@@ -127,7 +121,7 @@ void tst_X11Wayland::takesTheX11PathWhenAnXDisplayIsThere()
     // Its window is an X11 client of XWayland: named by its process id.
     QVERIFY2(app.start(), qPrintable(app.errorString()));
     QVERIFY(!app.reader().windowClass(xcb_window_t(app.window())).isEmpty());
-    QVERIFY(QTest::qWaitFor([&] { return framePosition(app) == QPoint(200, 150); }));
+    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(200, 150), WaitMs);
     QVERIFY2(app.netWmState().contains(QStringLiteral("_NET_WM_STATE_ABOVE")),
              qPrintable(app.netWmState().join(QLatin1Char(' '))));
 
@@ -150,10 +144,8 @@ void tst_X11Wayland::waylandAloneStartsAndClosesAtOnce()
     // Started: the compositor focuses its window, the one Wayland client.
     const int focusedBefore = waylandFocusCount();
     QVERIFY2(app.launch(), qPrintable(app.errorString()));
-    QVERIFY2(
-            QTest::qWaitFor([&] { return waylandFocusCount() > focusedBefore || !app.isRunning(); },
-                            10000),
-            "the compositor never focused a window of the program");
+    // The compositor focuses a window of the program, or the program ends.
+    QTRY_VERIFY_WITH_TIMEOUT(waylandFocusCount() > focusedBefore || !app.isRunning(), 10000);
     QVERIFY2(app.isRunning(), "the program ended on its own");
 
     // Alt+F4 on the keyboard: the compositor asks the window to close.

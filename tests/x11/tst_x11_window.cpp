@@ -4,6 +4,7 @@
 
 #include "AppUnderTest.h"
 #include "CardPixels.h"
+#include "OtherProgramWindow.h"
 #include "X11TestMain.h"
 
 #include <QFile>
@@ -47,6 +48,8 @@ private slots:
     void screenshotShowsFourRows();
     void clickGreysCard_data();
     void clickGreysCard();
+    void firstClickWhileAnotherProgramIsActive_data();
+    void firstClickWhileAnotherProgramIsActive();
 };
 
 void tst_X11Window::windowIsFixedSizeAndOnTop()
@@ -65,7 +68,7 @@ void tst_X11Window::windowIsFixedSizeAndOnTop()
     // openbox decorates the window with a title bar and offers neither
     // resizing nor maximising, but minimising and closing.
     // The frame comes a moment later under some window managers (kwin).
-    QVERIFY(QTest::qWaitFor([&] { return app.frameExtents().has_value(); }));
+    QTRY_VERIFY_WITH_TIMEOUT(app.frameExtents().has_value(), WaitMs);
     const std::optional<QMargins> extents = app.frameExtents();
     QVERIFY2(extents->top() > extents->bottom(), "no title bar in the frame extents");
     const QStringList actions = app.allowedActions();
@@ -88,15 +91,7 @@ void tst_X11Window::frameLandsAtRequestedPosition()
     QVERIFY2(app.start(), qPrintable(app.errorString()));
 
     const QPoint expected(293, 165);
-    std::optional<QRect> frame;
-    const bool placed = QTest::qWaitFor([&] {
-        frame = app.frameRect();
-        return frame && frame->topLeft() == expected;
-    });
-    QVERIFY2(placed,
-             frame ? qPrintable(
-                     QStringLiteral("frame at %1,%2").arg(frame->left()).arg(frame->top()))
-                   : "no frame extents");
+    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), expected, WaitMs);
     // The frame is around the client area, not at its place.
     QCOMPARE(app.clientRect().topLeft(),
              expected + QPoint(app.frameExtents()->left(), app.frameExtents()->top()));
@@ -116,11 +111,9 @@ void tst_X11Window::screenshotShowsFourRows()
     QVERIFY2(app.start(), qPrintable(app.errorString()));
 
     // Wait until the last row's captions are painted.
-    QImage image;
-    QVERIFY(QTest::qWaitFor([&] {
-        image = app.grab();
-        return image.size() == ClientSize && showsBlackCaption(image, cardRect(3, 7));
-    }));
+    QTRY_VERIFY_WITH_TIMEOUT(showsBlackCaption(app.grab(), cardRect(3, 7)), WaitMs);
+    const QImage image = app.grab();
+    QCOMPARE(image.size(), ClientSize);
 
     // Each row is a framed panel 49 high at a 56 pixel pitch; between them
     // only the plain window background shows.
@@ -159,25 +152,66 @@ void tst_X11Window::clickGreysCard()
     // same rank in the next suit.
     const QRect rowNeighbour = cardRect(row, col == 7 ? 6 : col + 1);
     const QRect sameRank = cardRect((row + 1) % 4, col);
-    QImage before;
-    QVERIFY(QTest::qWaitFor([&] {
-        before = app.grab();
-        return before.size() == ClientSize && showsBlackCaption(before, card)
-                && showsBlackCaption(before, rowNeighbour) && showsBlackCaption(before, sameRank);
-    }));
+    auto allShowBlack = [&](const QImage &image) {
+        return image.size() == ClientSize && showsBlackCaption(image, card)
+                && showsBlackCaption(image, rowNeighbour) && showsBlackCaption(image, sameRank);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(allShowBlack(app.grab()), WaitMs);
+    const QImage before = app.grab();
 
     QVERIFY(app.click(card.center()));
-    QImage after;
-    const bool greyed = QTest::qWaitFor([&] {
-        after = app.grab();
-        return blackPixels(after, card) == 0;
-    });
-    QVERIFY2(greyed, "the clicked card's caption is still black");
+    // The clicked card's caption is no longer black.
+    QTRY_COMPARE_WITH_TIMEOUT(blackPixels(app.grab(), card), 0, WaitMs);
+    const QImage after = app.grab();
     // Redrawn in grey, not wiped: more grey than the black caption's edges had.
     QVERIFY2(greyPixels(after, card) > greyPixels(before, card),
              "the greyed card shows no grey caption");
     QVERIFY(showsBlackCaption(after, rowNeighbour));
     QVERIFY(showsBlackCaption(after, sameRank));
+}
+
+void tst_X11Window::firstClickWhileAnotherProgramIsActive_data()
+{
+    QTest::addColumn<bool>("onCard"); // or on the clubs picture
+    QTest::newRow("card") << true;
+    QTest::newRow("clubs picture") << false;
+}
+
+void tst_X11Window::firstClickWhileAnotherProgramIsActive()
+{
+    QFETCH(bool, onCard);
+    AppUnderTest app(TARNVEL_EXE);
+    QVERIFY2(app.start(), qPrintable(app.errorString()));
+    const QRect card = cardRect(1, 2);
+    const QPoint clubs(24, 136);
+    // In place (no saved position: 100,100) and painted.
+    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(100, 100), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(showsBlackCaption(app.grab(), card), WaitMs);
+    // On top, once the window manager has published it (mutter may take a
+    // moment).
+    QTRY_VERIFY2_WITH_TIMEOUT(app.netWmState().contains(QStringLiteral("_NET_WM_STATE_ABOVE")),
+                              qPrintable(app.describe()), WaitMs);
+
+    // The user turns to another program: a click on its window, beside
+    // this one, makes it the active window.
+    OtherProgramWindow other(QRect(600, 450, 400, 300));
+    QVERIFY(other.showAndWait());
+    const std::optional<QRect> otherOnScreen = app.reader().geometry(other.id());
+    QVERIFY(otherOnScreen);
+    QVERIFY(app.input().clickAt(otherOnScreen->center()));
+    QTRY_COMPARE_WITH_TIMEOUT(app.reader().activeWindow(), other.id(), WaitMs);
+
+    // And back: the first click on the window that is not active is taken
+    // as a click, not only as the window's activation.
+    if (onCard) {
+        QVERIFY(app.click(card.center()));
+        QTRY_COMPARE_WITH_TIMEOUT(blackPixels(app.grab(), card), 0, WaitMs);
+        QVERIFY(greyPixels(app.grab(), card) > 0);
+    } else {
+        QVERIFY(app.click(clubs));
+        QTRY_VERIFY2_WITH_TIMEOUT(!app.netWmState().contains(QStringLiteral("_NET_WM_STATE_ABOVE")),
+                                  qPrintable(app.describe()), WaitMs);
+    }
 }
 
 TARNVEL_X11_TEST_MAIN(tst_X11Window)

@@ -118,6 +118,7 @@ bool ChildProcess::start(const QString &program, const QStringList &args,
     m_pid = pid;
     m_ended = false;
     m_exitCode.reset();
+    m_pending.clear();
     if (capture) {
         close(pipeFds[1]);
         m_outputFd = pipeFds[0];

@@ -25,6 +25,8 @@ namespace {
 
 X11Session *g_current = nullptr;
 constexpr int StartTimeoutMs = 30000;
+// A new Wine prefix takes 10 to 40 seconds on two busy cores.
+constexpr int WineBootTimeoutMs = 180000;
 
 struct WindowManagerInfo
 {
@@ -100,6 +102,22 @@ bool accepts(const QString &path)
 
 } // namespace
 
+QList<pid_t> winePrefixProcesses(const QString &prefix)
+{
+    const QByteArray entry = "WINEPREFIX=" + QFile::encodeName(prefix);
+    QList<pid_t> found;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &name : pids) {
+        bool isPid = false;
+        const pid_t pid = pid_t(name.toInt(&isPid));
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(name));
+        if (isPid && environ.open(QIODevice::ReadOnly)
+            && environ.readAll().split('\0').contains(entry))
+            found << pid;
+    }
+    return found;
+}
+
 QString windowManagerName(WindowManager wm)
 {
     return QLatin1String(info(wm).name);
@@ -126,9 +144,10 @@ X11Session::X11Session()
     : X11Session(WindowManager::Openbox)
 { }
 
-X11Session::X11Session(WindowManager wm, bool sessionBus)
+X11Session::X11Session(WindowManager wm, SessionOptions options)
     : m_wm(wm)
-    , m_wantsBus(sessionBus || info(wm).needsBus)
+    , m_options(options)
+    , m_wantsBus(options.sessionBus || info(wm).needsBus)
 {
     // On a machine shared with other X servers a start can still go wrong;
     // it is tried again from the start a few times.
@@ -136,6 +155,7 @@ X11Session::X11Session(WindowManager wm, bool sessionBus)
     for (int attempt = 0; attempt < 3; ++attempt) {
         QString why;
         if (tryStart(&why)) {
+            m_previous = g_current;
             g_current = this;
             return;
         }
@@ -149,7 +169,7 @@ X11Session::X11Session(WindowManager wm, bool sessionBus)
 X11Session::~X11Session()
 {
     if (g_current == this)
-        g_current = nullptr;
+        g_current = m_previous;
     stop();
 }
 
@@ -174,11 +194,12 @@ bool X11Session::tryStart(QString *why)
     if (!makeFolders(why))
         return false;
     if (m_wm == WindowManager::MutterWayland)
-        return startBus(why) && startWaylandCompositor(why) && waitForWindowManager(why);
+        return startBus(why) && startWaylandCompositor(why) && waitForWindowManager(why)
+                && (!m_options.winePrefix || makeWinePrefix(why));
     // The bus after the server: what it starts on demand (the AT-SPI bus
     // launcher) finds the display in its environment.
     return startServer(why) && (!m_wantsBus || startBus(why)) && startWindowManager(why)
-            && waitForWindowManager(why);
+            && waitForWindowManager(why) && (!m_options.winePrefix || makeWinePrefix(why));
 }
 
 bool X11Session::makeFolders(QString *why)
@@ -205,8 +226,9 @@ QProcessEnvironment X11Session::environment() const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QDir dir(m_workDir);
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER",
-                             "XDG_SESSION_TYPE", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"})
+    for (const char *name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER", "XDG_SESSION_TYPE",
+          "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS", "WINEPREFIX"})
         env.remove(QLatin1String(name));
     if (!m_display.isEmpty())
         env.insert(QStringLiteral("DISPLAY"), m_display);
@@ -219,6 +241,12 @@ QProcessEnvironment X11Session::environment() const
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
     if (!m_busAddress.isEmpty())
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+    if (!m_winePrefix.isEmpty()) {
+        env.insert(QStringLiteral("WINEPREFIX"), m_winePrefix);
+        // No .NET or browser engine: a new prefix would otherwise offer to
+        // download them.
+        env.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
+    }
     return env;
 }
 
@@ -356,8 +384,43 @@ bool X11Session::waitForWindowManager(QString *why)
     return false;
 }
 
+bool X11Session::makeWinePrefix(QString *why)
+{
+    m_winePrefix = QDir(m_workDir).filePath(QStringLiteral("wine"));
+    ChildProcess boot;
+    if (!boot.start(QStringLiteral("wineboot"), {QStringLiteral("-i")}, environment(),
+                    ChildProcess::Output::Log, log("wineboot"))) {
+        *why = boot.errorString();
+        return false;
+    }
+    if (!boot.waitForEnd(WineBootTimeoutMs) || boot.exitCode() != 0) {
+        boot.stop();
+        *why = QStringLiteral("wineboot could not make the prefix: ") + tail(log("wineboot"));
+        return false;
+    }
+    return true;
+}
+
+void X11Session::stopWinePrefix()
+{
+    if (m_winePrefix.isEmpty())
+        return;
+    // Every program of the prefix is a client of its own wineserver, found
+    // by the prefix in the environment: -k ends the server and its clients,
+    // and -w waits until it has gone. Other prefixes are not touched.
+    for (const QString &option : {QStringLiteral("-k"), QStringLiteral("-w")}) {
+        ChildProcess server;
+        if (server.start(QStringLiteral("wineserver"), {option}, environment(),
+                         ChildProcess::Output::Log, log("wineserver"))
+            && !server.waitForEnd(StartTimeoutMs))
+            server.stop();
+    }
+    m_winePrefix.clear();
+}
+
 void X11Session::stop()
 {
+    stopWinePrefix();
     m_windowManager.stop();
     m_bus.stop();
     m_server.stop();

@@ -2,7 +2,7 @@
 # Runs a command while stress-ng keeps two CPUs busy, as a machine busy with
 # other work would, then stops stress-ng by its process id.
 #
-#   bash tests/x11/under_load.sh COMMAND [ARGS...]
+#   bash tests/harness/under_load.sh COMMAND [ARGS...]
 set -uo pipefail
 stress-ng --cpu 2 --quiet &
 stress_pid=$!

@@ -74,7 +74,7 @@ private:
     QString m_error;
 };
 
-// Output and exit code of a command-line tool (xdotool, gdbus).
+// Output and exit code of a command-line tool (the AT-SPI client).
 struct ToolResult
 {
     bool finished = false; // ran to its end within the time allowed

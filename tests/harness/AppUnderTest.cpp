@@ -1,13 +1,24 @@
 #include "AppUnderTest.h"
 
+#include "DesktopRules.h"
 #include "X11Session.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTest>
 
 namespace x11test {
+
+QStringList runWithFromEnvironment()
+{
+    return qEnvironmentVariable("TARNVEL_X11_RUN_WITH").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+bool runsWindowsPrograms(const QStringList &runWith)
+{
+    return !runWith.isEmpty()
+            && QFileInfo(runWith.first()).fileName().startsWith(QLatin1String("wine"));
+}
 
 AppUnderTest::AppUnderTest(const QString &command, InPlace)
     : m_executable(command)
@@ -21,25 +32,47 @@ AppUnderTest::AppUnderTest(const QString &command, InPlace)
         m_error = QStringLiteral("cannot create the program's working directory");
 }
 
-AppUnderTest::AppUnderTest(const QString &executable)
+AppUnderTest::AppUnderTest(const QString &executable, const QStringList &runWith)
     : AppUnderTest(QString(), InPlace())
 {
+    m_runWith = runWith;
     if (!m_error.isEmpty())
         return;
     m_appDir = m_root.filePath(QStringLiteral("app"));
-    // TARNVEL_X11_EXE runs the tests against another build (an older one,
-    // to compare).
-    const QString source = qEnvironmentVariable("TARNVEL_X11_EXE", executable);
     m_executable = QDir(m_appDir).filePath(QFileInfo(executable).fileName());
     if (!QDir().mkpath(m_appDir))
         m_error = QStringLiteral("cannot create the program's folder");
-    else if (!QFile::copy(source, m_executable))
-        m_error = QStringLiteral("cannot copy %1").arg(source);
+    else if (!QFile::copy(executable, m_executable))
+        m_error = QStringLiteral("cannot copy %1").arg(executable);
 }
+
+AppUnderTest::AppUnderTest(const QString &executable)
+    : AppUnderTest(qEnvironmentVariable("TARNVEL_X11_EXE", executable), runWithFromEnvironment())
+{ }
 
 AppUnderTest::~AppUnderTest()
 {
     m_process.stop();
+    waitUntilWindowManagerLetsGo();
+}
+
+void AppUnderTest::waitUntilWindowManagerLetsGo()
+{
+    // The X server gives the next program the window ids this one had. A
+    // window manager that has not yet dropped this window (mutter, while it
+    // animates the closing) takes the next program's window for this one:
+    // it shows it where this one was and without its always-on-top state.
+    if (m_window == 0 || m_outerWindow == XCB_NONE)
+        return;
+    const auto window = xcb_window_t(m_window);
+    const bool dropped = QTest::qWaitFor(
+            [&] {
+                return !reader().exists(m_outerWindow) && !reader().stacking().contains(window);
+            },
+            WaitMs);
+    if (!dropped)
+        qWarning("the window manager still holds window 0x%x of a program that has ended", window);
+    m_outerWindow = XCB_NONE;
 }
 
 QString AppUnderTest::filePath(const QString &name) const
@@ -59,36 +92,64 @@ WindowReader &AppUnderTest::reader() const
     return *m_reader;
 }
 
+Xdotool &AppUnderTest::input()
+{
+    if (!m_input)
+        m_input = std::make_unique<Xdotool>(m_environment);
+    return *m_input;
+}
+
 bool AppUnderTest::launch()
 {
     if (!m_error.isEmpty())
         return false;
+    if (m_process.isRunning()) {
+        m_error = QStringLiteral("the program is still running");
+        return false;
+    }
+    waitUntilWindowManagerLetsGo();
     m_window = 0;
+    const QString program = m_runWith.isEmpty() ? m_executable : m_runWith.first();
+    const QStringList args = m_runWith.isEmpty() ? QStringList() : m_runWith.mid(1) << m_executable;
     // Run from another folder, so that the settings file must be found next
     // to the executable, not in the working directory.
     const auto output =
             m_outputLog.isEmpty() ? ChildProcess::Output::Inherit : ChildProcess::Output::Log;
-    if (!m_process.start(m_executable, {}, m_environment, output, m_outputLog,
-                         workingDirectory())) {
-        m_error = QStringLiteral("cannot start %1: %2").arg(m_executable, m_process.errorString());
+    if (!m_process.start(program, args, m_environment, output, m_outputLog, workingDirectory())) {
+        m_error = QStringLiteral("cannot start %1: %2").arg(program, m_process.errorString());
         return false;
     }
     return true;
 }
 
+QList<xcb_window_t> AppUnderTest::windowsOfProgram() const
+{
+    const QList<xcb_window_t> own = reader().windowsOf(pid());
+    if (!own.isEmpty() || m_runWith.isEmpty())
+        return own;
+    // Through another command the program may run as a process of its own
+    // (`wine start`, a script that forks): Wine names its windows' class
+    // after the executable.
+    return reader().windowsOfClass(QFileInfo(m_executable).fileName());
+}
+
 bool AppUnderTest::start(int timeoutMs)
 {
+    if (timeoutMs < 0)
+        timeoutMs = m_runWith.isEmpty() ? 10000 : 60000;
     if (!launch())
         return false;
     const bool found = QTest::qWaitFor(
             [&] {
                 if (!m_process.isRunning())
                     return true;
-                const QList<xcb_window_t> windows = reader().windowsOf(pid());
+                const QList<xcb_window_t> windows = windowsOfProgram();
                 m_window = windows.isEmpty() ? 0 : windows.first();
                 return m_window != 0;
             },
             timeoutMs);
+    m_shownSince.start();
+    m_outerWindow = m_window != 0 ? reader().outerWindow(xcb_window_t(m_window)) : XCB_NONE;
     if (!m_process.isRunning()) {
         m_error = QStringLiteral("the program ended before showing a window (exit code %1)")
                           .arg(m_process.exitCode().value_or(-1));
@@ -113,10 +174,12 @@ std::optional<QMargins> AppUnderTest::frameExtents() const
 
 std::optional<QRect> AppUnderTest::frameRect() const
 {
-    const std::optional<QMargins> extents = frameExtents();
-    if (!extents)
-        return std::nullopt;
-    return clientRect().marginsAdded(*extents);
+    return reader().frameRect(xcb_window_t(m_window));
+}
+
+std::optional<QPoint> AppUnderTest::framePosition() const
+{
+    return reader().framePosition(xcb_window_t(m_window));
 }
 
 QStringList AppUnderTest::netWmState() const
@@ -152,36 +215,70 @@ bool AppUnderTest::isShownAndResponsive() const
             && reader().ping(w, 1000) >= 0;
 }
 
+QString AppUnderTest::describe() const
+{
+    const auto w = xcb_window_t(m_window);
+    auto rect = [](const std::optional<QRect> &r) {
+        return r ? QStringLiteral("%1,%2 %3x%4")
+                           .arg(r->x())
+                           .arg(r->y())
+                           .arg(r->width())
+                           .arg(r->height())
+                 : QStringLiteral("none");
+    };
+    return QStringLiteral("window 0x%1 %2, client %3, frame %4, outer window %5, state [%6], "
+                          "active window 0x%7")
+            .arg(w, 0, 16)
+            .arg(QLatin1String(reader().isViewable(w) ? "viewable" : "not viewable"),
+                 rect(reader().geometry(w)), rect(frameRect()), rect(reader().outerWindowRect(w)),
+                 netWmState().join(QLatin1Char(' ')))
+            .arg(reader().activeWindow(), 0, 16);
+}
+
 QImage AppUnderTest::grab() const
 {
     return reader().image(xcb_window_t(m_window));
 }
 
-bool AppUnderTest::xdotool(const QStringList &args) const
+bool AppUnderTest::readyForClick()
 {
-    return runTool(m_display, QStringLiteral("xdotool"), args).ok();
+    const auto w = xcb_window_t(m_window);
+    // Its frame first: a window manager that animates a restore (openbox)
+    // maps the frame while it is still small and far from its place.
+    const std::optional<QRect> outer = reader().outerWindowRect(w);
+    const bool shown = outer && reader().isViewable(w) && outer->contains(clientRect())
+            && !netWmState().contains(QStringLiteral("_NET_WM_STATE_HIDDEN"));
+    if (!shown) {
+        m_shownSince.invalidate();
+        return false;
+    }
+    if (!m_shownSince.isValid())
+        m_shownSince.start();
+    return m_shownSince.elapsed() >= desktopRules().mapAnimationMs;
+}
+
+bool AppUnderTest::waitUntilReadyForClick()
+{
+    if (QTest::qWaitFor([&] { return readyForClick(); }, WaitMs))
+        return true;
+    m_error = QStringLiteral("the window is not there to click: ") + describe();
+    qWarning("%s", qPrintable(m_error));
+    return false;
 }
 
 bool AppUnderTest::click(QPoint pos, int button)
 {
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
-                    QString::number(m_window), QString::number(pos.x()), QString::number(pos.y()),
-                    QStringLiteral("click"), QString::number(button)});
+    return waitUntilReadyForClick() && input().click(xcb_window_t(m_window), pos, button);
 }
 
 bool AppUnderTest::doubleClick(QPoint pos, int button)
 {
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
-                    QString::number(m_window), QString::number(pos.x()), QString::number(pos.y()),
-                    QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                    QStringLiteral("--delay"), QStringLiteral("80"), QString::number(button)});
+    return waitUntilReadyForClick() && input().doubleClick(xcb_window_t(m_window), pos, button);
 }
 
 bool AppUnderTest::key(const QString &keys)
 {
-    QStringList args{QStringLiteral("key"), QStringLiteral("--window"), QString::number(m_window)};
-    args += keys.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return xdotool(args);
+    return input().key(xcb_window_t(m_window), keys);
 }
 
 bool AppUnderTest::moveFrameTo(QPoint topLeft)
@@ -197,6 +294,7 @@ bool AppUnderTest::moveFrameTo(QPoint topLeft)
 bool AppUnderTest::minimise()
 {
     constexpr uint32_t iconic = 3;
+    m_shownSince.invalidate();
     return reader().sendToWindowManager(xcb_window_t(m_window), "WM_CHANGE_STATE",
                                         {iconic, 0, 0, 0, 0});
 }

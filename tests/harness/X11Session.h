@@ -9,6 +9,7 @@
 
 #include "ChildProcess.h"
 
+#include <QList>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -31,15 +32,28 @@ std::optional<WindowManager> windowManagerNamed(const QString &name);
 // Throws std::runtime_error for an unknown name.
 WindowManager windowManagerFromEnvironment();
 
+// The processes whose environment names this Wine prefix (WINEPREFIX):
+// its wineserver and every Windows program and service running in it.
+QList<pid_t> winePrefixProcesses(const QString &prefix);
+
+// What a session holds besides the X server and the window manager.
+struct SessionOptions
+{
+    // A private session bus even where the window manager needs none.
+    bool sessionBus = false;
+    // A private Wine prefix (WINEPREFIX) for Windows programs, made when the
+    // session starts; its wineserver and programs are ended with it.
+    bool winePrefix = false;
+};
+
 class X11Session
 {
 public:
     // Starts Xvfb and openbox and waits until openbox manages the screen.
     // Throws std::runtime_error when either cannot be started.
     X11Session();
-    // The same with the given window manager; with sessionBus, a private
-    // session bus even where the window manager needs none.
-    explicit X11Session(WindowManager wm, bool sessionBus = false);
+    // The same with the given window manager and options.
+    explicit X11Session(WindowManager wm, SessionOptions options = {});
     ~X11Session();
 
     X11Session(const X11Session &) = delete;
@@ -52,13 +66,14 @@ public:
     QString windowManagerLog() const;                  // what the window manager printed
     pid_t serverPid() const { return m_server.pid(); } // Xvfb; -1 without
     pid_t windowManagerPid() const { return m_windowManager.pid(); } // or compositor
+    QString winePrefix() const { return m_winePrefix; }              // empty without one
 
     // The environment of a program in this session: DISPLAY, XAUTHORITY,
-    // the private HOME and XDG folders, the session bus; no WAYLAND_DISPLAY
-    // and no QT_QPA_PLATFORM.
+    // the private HOME and XDG folders, the session bus, the Wine prefix; no
+    // WAYLAND_DISPLAY and no QT_QPA_PLATFORM.
     QProcessEnvironment environment() const;
 
-    // The session of this process (set while one exists).
+    // The session of this process: the one made last of those that exist.
     static X11Session *current();
 
 private:
@@ -69,11 +84,15 @@ private:
     bool startWindowManager(QString *why);
     bool startWaylandCompositor(QString *why);
     bool waitForWindowManager(QString *why);
+    bool makeWinePrefix(QString *why);
+    void stopWinePrefix();
     QString log(const char *name) const;
     void stop();
 
     WindowManager m_wm;
+    SessionOptions m_options;
     bool m_wantsBus;
+    X11Session *m_previous = nullptr; // current() before this one
     ChildProcess m_server;
     ChildProcess m_bus;
     ChildProcess m_windowManager;
@@ -81,6 +100,7 @@ private:
     QString m_xauthority;
     QString m_waylandDisplay;
     QString m_busAddress;
+    QString m_winePrefix;
     QString m_workDir;
 };
 

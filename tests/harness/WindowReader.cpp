@@ -107,11 +107,55 @@ QStringList WindowReader::supported()
 std::optional<QRect> WindowReader::geometry(xcb_window_t window)
 {
     auto geometry = own(xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr));
-    auto origin = own(xcb_translate_coordinates_reply(
-            m_c, xcb_translate_coordinates(m_c, window, m_root, 0, 0), nullptr));
+    const std::optional<xcb::Point> origin = xcb::originOnRoot(m_c, m_root, window);
     if (!geometry || !origin)
         return std::nullopt;
-    return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    return QRect(origin->x, origin->y, geometry->width, geometry->height);
+}
+
+std::optional<QRect> WindowReader::frameRect(xcb_window_t window)
+{
+    const std::optional<QMargins> extents = frameExtents(window);
+    const std::optional<QRect> client = extents ? geometry(window) : std::nullopt;
+    if (!client)
+        return std::nullopt;
+    return client->marginsAdded(*extents);
+}
+
+std::optional<QPoint> WindowReader::framePosition(xcb_window_t window)
+{
+    const std::optional<xcb::Point> at =
+            xcb::framePosition(m_c, m_root, window, atom("_NET_FRAME_EXTENTS"));
+    if (!at)
+        return std::nullopt;
+    return QPoint(at->x, at->y);
+}
+
+xcb_window_t WindowReader::outerWindow(xcb_window_t window)
+{
+    for (int depth = 0; depth < 16; ++depth) {
+        auto tree = own(xcb_query_tree_reply(m_c, xcb_query_tree(m_c, window), nullptr));
+        if (!tree)
+            return XCB_NONE;
+        if (tree->parent == m_root)
+            return window;
+        window = tree->parent;
+    }
+    return XCB_NONE;
+}
+
+std::optional<QRect> WindowReader::outerWindowRect(xcb_window_t window)
+{
+    const xcb_window_t outer = outerWindow(window);
+    if (outer == XCB_NONE || !isViewable(outer))
+        return std::nullopt;
+    return geometry(outer);
+}
+
+bool WindowReader::exists(xcb_window_t window)
+{
+    return bool(own(
+            xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, window), nullptr)));
 }
 
 QImage WindowReader::image(xcb_window_t window)
@@ -149,11 +193,11 @@ bool WindowReader::isOverrideRedirect(xcb_window_t window)
 
 std::optional<QMargins> WindowReader::frameExtents(xcb_window_t window)
 {
-    // left, right, top, bottom
-    const QList<uint32_t> v = cardinals(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
-    if (v.size() != 4)
+    const std::optional<xcb::FrameExtents> e =
+            xcb::frameExtents(m_c, window, atom("_NET_FRAME_EXTENTS"));
+    if (!e)
         return std::nullopt;
-    return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+    return QMargins(e->left, e->top, e->right, e->bottom);
 }
 
 QStringList WindowReader::netWmState(xcb_window_t window)
@@ -226,8 +270,9 @@ QList<xcb_window_t> WindowReader::stacking()
     return cardinals(m_root, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
 }
 
-void WindowReader::collectWindowsOf(xcb_window_t parent, uint32_t pid, bool managedOnly,
-                                    QList<xcb_window_t> *found)
+void WindowReader::collectWindows(xcb_window_t parent,
+                                  const std::function<bool(xcb_window_t)> &isWanted,
+                                  bool managedOnly, QList<xcb_window_t> *found)
 {
     auto tree = own(xcb_query_tree_reply(m_c, xcb_query_tree(m_c, parent), nullptr));
     if (!tree)
@@ -237,20 +282,37 @@ void WindowReader::collectWindowsOf(xcb_window_t parent, uint32_t pid, bool mana
         const xcb_window_t child = children[i];
         if (!isViewable(child))
             continue;
-        const QList<uint32_t> owner = cardinals(child, "_NET_WM_PID", XCB_ATOM_CARDINAL);
-        if (owner.size() == 1 && owner[0] == pid) {
+        if (isWanted(child)) {
             if (!managedOnly || !isOverrideRedirect(child))
                 found->append(child);
             continue;
         }
-        collectWindowsOf(child, pid, managedOnly, found);
+        collectWindows(child, isWanted, managedOnly, found);
     }
 }
 
 QList<xcb_window_t> WindowReader::windowsOf(qint64 pid, bool managedOnly)
 {
     QList<xcb_window_t> found;
-    collectWindowsOf(m_root, uint32_t(pid), managedOnly, &found);
+    collectWindows(
+            m_root,
+            [&](xcb_window_t w) {
+                return cardinals(w, "_NET_WM_PID", XCB_ATOM_CARDINAL)
+                        == QList<uint32_t>{uint32_t(pid)};
+            },
+            managedOnly, &found);
+    return found;
+}
+
+QList<xcb_window_t> WindowReader::windowsOfClass(const QString &instance, bool managedOnly)
+{
+    QList<xcb_window_t> found;
+    collectWindows(
+            m_root,
+            [&](xcb_window_t w) {
+                return windowClass(w).value(0).compare(instance, Qt::CaseInsensitive) == 0;
+            },
+            managedOnly, &found);
     return found;
 }
 

@@ -17,9 +17,13 @@ struct DesktopRules
     // A new window is focused while another program's window is active
     // (mutter and metacity prevent that focus stealing).
     bool focusesNewWindowOverActiveOne = true;
-    // A click on a window that is not active reaches it, besides activating
-    // it (mutter: not while another program's window is active).
-    bool passesActivatingClick = true;
+    // How long after a window is mapped the window manager may still drop a
+    // click on it: mutter animates a new window, growing it from half its
+    // size over 250 ms, and a press that comes meanwhile may not reach the
+    // program, whichever program it is. Once the window has been on the
+    // screen that long, a click reaches it, also the first click while
+    // another program's window is active.
+    int mapAnimationMs = 0;
 
     // Outer height of the collapsed window with these frame extents: the
     // hearts row, 49 px, and 16 px of frame, or the window manager's minimum.
@@ -44,7 +48,7 @@ inline DesktopRules desktopRules()
         break;
     case WindowManager::Mutter:
     case WindowManager::MutterWayland:
-        rules.passesActivatingClick = false;
+        rules.mapAnimationMs = 250;
         rules.focusesNewWindowOverActiveOne = false;
         break;
     case WindowManager::Metacity:

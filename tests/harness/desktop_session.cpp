@@ -1,12 +1,14 @@
 // tarnvel_desktop_session: runs one command in a private desktop session of
 // its own, for scripts (the benchmarks) that need a real X display.
 //
-//   tarnvel_desktop_session [--wm openbox|kwin|mutter|xfwm4|metacity] -- COMMAND [ARGS...]
+//   tarnvel_desktop_session [--wm openbox|kwin|mutter|xfwm4|metacity] [--wine] -- COMMAND [ARGS...]
 //
 // COMMAND runs with DISPLAY, the private HOME and XDG folders and the
 // session bus set, and TARNVEL_SESSION_SERVER_PID and TARNVEL_SESSION_WM_PID
-// naming the X server and the window manager; its exit code is this program's. Everything the session
-// started is stopped afterwards, by process id.
+// naming the X server and the window manager; its exit code is this
+// program's. --wine gives the session a private Wine prefix (WINEPREFIX).
+// Everything the session started is stopped afterwards, by process id (the
+// Wine prefix's programs through its own wineserver).
 
 #include "ChildProcess.h"
 #include "X11Session.h"
@@ -24,7 +26,8 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: tarnvel_desktop_session [--wm NAME] -- COMMAND [ARGS...]\n");
+    std::fprintf(stderr,
+                 "usage: tarnvel_desktop_session [--wm NAME] [--wine] -- COMMAND [ARGS...]\n");
     return 2;
 }
 
@@ -40,8 +43,13 @@ void requestStop(int)
 int main(int argc, char **argv)
 {
     WindowManager wm = WindowManager::Openbox;
+    SessionOptions options;
     int i = 1;
     for (; i < argc && QLatin1String(argv[i]) != QLatin1String("--"); ++i) {
+        if (QLatin1String(argv[i]) == QLatin1String("--wine")) {
+            options.winePrefix = true;
+            continue;
+        }
         if (QLatin1String(argv[i]) != QLatin1String("--wm") || i + 1 >= argc)
             return usage();
         const std::optional<WindowManager> named =
@@ -61,7 +69,7 @@ int main(int argc, char **argv)
     std::signal(SIGTERM, requestStop);
     std::unique_ptr<X11Session> session;
     try {
-        session = std::make_unique<X11Session>(wm);
+        session = std::make_unique<X11Session>(wm, options);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "tarnvel_desktop_session: %s\n", e.what());
         return 1;

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -55,12 +56,23 @@ public:
     bool isOverrideRedirect(xcb_window_t window);
 
     std::optional<QMargins> frameExtents(xcb_window_t window); // _NET_FRAME_EXTENTS
-    QStringList netWmState(xcb_window_t window);               // _NET_WM_STATE names
-    QStringList allowedActions(xcb_window_t window);           // _NET_WM_ALLOWED_ACTIONS names
-    QString title(xcb_window_t window);                        // _NET_WM_NAME
-    QStringList windowClass(xcb_window_t window);              // WM_CLASS: instance, class
-    std::optional<qint64> pid(xcb_window_t window);            // _NET_WM_PID
-    std::optional<QSize> minSize(xcb_window_t window);         // WM_NORMAL_HINTS
+    // The client area grown by the frame extents, and its top-left corner:
+    // the frame as a pager places it. nullopt until the frame is published.
+    std::optional<QRect> frameRect(xcb_window_t window);
+    std::optional<QPoint> framePosition(xcb_window_t window);
+    // The window the window manager put around window (the root's child
+    // that holds it; window itself when unframed), and its place as the X
+    // server has it now, nullopt unless viewable. While a window manager
+    // animates a frame it differs from frameRect().
+    xcb_window_t outerWindow(xcb_window_t window);
+    std::optional<QRect> outerWindowRect(xcb_window_t window);
+    bool exists(xcb_window_t window);
+    QStringList netWmState(xcb_window_t window);       // _NET_WM_STATE names
+    QStringList allowedActions(xcb_window_t window);   // _NET_WM_ALLOWED_ACTIONS names
+    QString title(xcb_window_t window);                // _NET_WM_NAME
+    QStringList windowClass(xcb_window_t window);      // WM_CLASS: instance, class
+    std::optional<qint64> pid(xcb_window_t window);    // _NET_WM_PID
+    std::optional<QSize> minSize(xcb_window_t window); // WM_NORMAL_HINTS
     std::optional<QSize> maxSize(xcb_window_t window);
 
     xcb_window_t activeWindow();    // _NET_ACTIVE_WINDOW
@@ -69,6 +81,9 @@ public:
     // Viewable windows anywhere in the tree that carry _NET_WM_PID == pid;
     // with managedOnly, override-redirect ones (hints, menus) left out.
     QList<xcb_window_t> windowsOf(qint64 pid, bool managedOnly = true);
+    // The same for the windows whose WM_CLASS instance name is instance,
+    // letter case aside (a Windows program's under Wine: "notepad.exe").
+    QList<xcb_window_t> windowsOfClass(const QString &instance, bool managedOnly = true);
     // Viewable children of the root with that pid: windows no window
     // manager framed (the hint window).
     bool unframedWindowShown(qint64 pid);
@@ -89,8 +104,8 @@ private:
     QList<uint32_t> cardinals(xcb_window_t window, const char *property, xcb_atom_t type);
     QStringList atomNames(xcb_window_t window, const char *property);
     std::optional<QSize> normalHintSize(xcb_window_t window, uint32_t flag, int index);
-    void collectWindowsOf(xcb_window_t parent, uint32_t pid, bool managedOnly,
-                          QList<xcb_window_t> *found);
+    void collectWindows(xcb_window_t parent, const std::function<bool(xcb_window_t)> &isWanted,
+                        bool managedOnly, QList<xcb_window_t> *found);
 
     xcb_connection_t *m_c = nullptr;
     xcb_window_t m_root = XCB_NONE;

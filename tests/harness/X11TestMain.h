@@ -1,10 +1,12 @@
 #pragma once
 
 // main() for a Qt Test program that runs in a desktop session of its own:
-// Xvfb with openbox, or the window manager TARNVEL_X11_WM names. The test
-// program itself is a GUI client of that display, so it can show windows of
-// its own beside the program under test.
+// Xvfb with openbox, or the window manager TARNVEL_X11_WM names, and a
+// private Wine prefix when TARNVEL_X11_RUN_WITH runs the program under test
+// through Wine. The test program itself is a GUI client of that display, so
+// it can show windows of its own beside the program under test.
 
+#include "AppUnderTest.h"
 #include "X11Session.h"
 
 #include <QGuiApplication>
@@ -28,13 +30,27 @@ constexpr bool needsSessionBus()
         return false;
 }
 
+// One with `static constexpr bool NeedsWinePrefix = true;` gets a private
+// Wine prefix, whatever TARNVEL_X11_RUN_WITH says.
+template<class TestClass>
+constexpr bool needsWinePrefix()
+{
+    if constexpr (requires { TestClass::NeedsWinePrefix; })
+        return TestClass::NeedsWinePrefix;
+    else
+        return false;
+}
+
 template<class TestClass>
 int runX11Test(int argc, char **argv)
 {
     std::unique_ptr<X11Session> session;
     try {
-        session = std::make_unique<X11Session>(windowManagerFromEnvironment(),
-                                               needsSessionBus<TestClass>());
+        SessionOptions options;
+        options.sessionBus = needsSessionBus<TestClass>();
+        options.winePrefix =
+                needsWinePrefix<TestClass>() || runsWindowsPrograms(runWithFromEnvironment());
+        session = std::make_unique<X11Session>(windowManagerFromEnvironment(), options);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "cannot start the X session: %s\n", e.what());
         return 1;
@@ -43,7 +59,10 @@ int runX11Test(int argc, char **argv)
     const QProcessEnvironment env = session->environment();
     if (env.contains(QStringLiteral("XAUTHORITY")))
         qputenv("XAUTHORITY", env.value(QStringLiteral("XAUTHORITY")).toLocal8Bit());
+    // The test process is a client of the private display only: not of the
+    // caller's Wayland compositor or session manager.
     qunsetenv("WAYLAND_DISPLAY");
+    qunsetenv("SESSION_MANAGER");
     qputenv("QT_QPA_PLATFORM", "xcb");
     int rc = 0;
     {
