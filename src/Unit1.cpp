@@ -53,30 +53,34 @@ struct Row
     const char *picture;
     const char *hint;
     void (TForm1::*onPictureClick)(TObject *);
-    // What a screen reader says once the picture's command has run.
+    // The keys that run the picture's command, and what a screen reader
+    // says once it has run.
+    const char *shortCut;
     const char *(*saidAfterCommand)(const TForm1 &form);
 };
 
 // The two red rows' handlers are crossed on purpose: the hearts picture
-// collapses the window, the diamonds picture resets the deck. The exit says
-// nothing: the window is gone, and the screen reader goes on with the window
-// that gets the focus.
+// collapses the window, the diamonds picture resets the deck. The keys are
+// Ctrl and the row's number: the digits are the same in every keyboard
+// layout, and no key of the card grid uses Ctrl. The exit says nothing: the
+// window is gone, and the screen reader goes on with the window that gets
+// the focus.
 const Row Rows[] = {
         {&TForm1::Panel1, &TForm1::Bevel1, &TForm1::Image1, "hearts", "Свернуть",
-         &TForm1::Image2Click,
+         &TForm1::Image2Click, "Ctrl+1",
          [](const TForm1 &form) {
              return form.Tag != 0 ? "Окно свёрнуто до ряда червей" : "Окно развёрнуто";
          }},
         {&TForm1::Panel2, &TForm1::Bevel2, &TForm1::Image2, "diamonds", "Сброс",
-         &TForm1::Image1Click, [](const TForm1 &) { return "Колода сброшена"; }},
+         &TForm1::Image1Click, "Ctrl+2", [](const TForm1 &) { return "Колода сброшена"; }},
         {&TForm1::Panel3, &TForm1::Bevel3, &TForm1::Image3, "clubs", "Поверх окон",
-         &TForm1::Image3Click,
+         &TForm1::Image3Click, "Ctrl+3",
          [](const TForm1 &form) {
              return form.FormStyle() == fsStayOnTop ? "Поверх окон включено"
                                                     : "Поверх окон выключено";
          }},
         {&TForm1::Panel4, &TForm1::Bevel4, &TForm1::Image4, "spades", "Выход", &TForm1::Image4Click,
-         [](const TForm1 &) { return ""; }},
+         "Ctrl+4", [](const TForm1 &) { return ""; }},
 };
 
 // Card buttons in reading order: row r, column c is number 8 * (r - 1) + c.
@@ -95,7 +99,8 @@ TButton *TForm1::*const Cards[] = {
 // a row by its suit and the number of its cards still in play ("Трефы, в
 // игре 5"), a card by its rank and suit ("Дама треф"), a played card as
 // played ("Дама треф, сыграна"), described by the number of cards of its
-// suit still in play ("в масти осталось 5").
+// suit still in play ("в масти осталось 5"). The window is described by its
+// commands and their keys, which screen readers say when it becomes active.
 struct SuitNames
 {
     const char *row;
@@ -108,6 +113,7 @@ const char *const RankNames[] = {"Туз",     "Король",  "Дама",     
 constexpr char InPlay[] = ", в игре ";
 constexpr char Played[] = ", сыграна";
 constexpr char LeftInSuit[] = "в масти осталось ";
+constexpr char Commands[] = "Команды: ";
 static_assert(std::size(Suits) == std::size(Rows) && std::size(RankNames) == CardsPerRow);
 
 int cardsInPlay(const TForm1 &form, std::size_t row)
@@ -123,6 +129,7 @@ int cardsInPlay(const TForm1 &form, std::size_t row)
 // whenever a screen reader reads them, so they follow the cards' states.
 void nameForScreenReaders(TForm1 &form)
 {
+    std::string commands = Commands;
     for (std::size_t r = 0; r < std::size(Rows); ++r) {
         const std::string suit = Suits[r].row;
         (form.*Rows[r].panel)->OnGetAccessibleName = [&form, r, suit](TObject *) {
@@ -139,7 +146,9 @@ void nameForScreenReaders(TForm1 &form)
                                        : LeftInSuit + std::to_string(cardsInPlay(form, r));
             };
         }
+        commands += (r == 0 ? "" : ", ") + std::string(Rows[r].shortCut) + ' ' + Rows[r].hint;
     }
+    form.SetAccessibleDescription(commands);
 }
 
 template<class T>
@@ -178,6 +187,7 @@ TForm1::TForm1()
         TImage *image = makeControl<TImage>(panel, "Image" + number, ImageRect);
         image->SetPicture(row.picture);
         image->SetHint(row.hint);
+        image->SetShortCut(row.shortCut);
         image->OnClick = [this, handler = row.onPictureClick,
                           said = row.saidAfterCommand](TObject *sender) {
             (this->*handler)(sender);

@@ -100,8 +100,10 @@ void tst_Accessibility::everyControl_data()
     const QStringList pictureActions{QAccessibleActionInterface::pressAction()};
     const QStringList cardActions{QAccessibleActionInterface::pressAction(),
                                   QAccessibleActionInterface::setFocusAction()};
-    QTest::newRow("window") << "Form1" << QAccessible::Window << "Tarnvel" << QString() << false
-                            << none << QString() << none;
+    QTest::newRow("window") << "Form1" << QAccessible::Window << "Tarnvel"
+                            << "Команды: Ctrl+1 Свернуть, Ctrl+2 Сброс, Ctrl+3 Поверх окон, "
+                               "Ctrl+4 Выход"
+                            << false << none << QString() << none;
 
     const char *const rows[][2] = {{"Червы, в игре 8", "Свернуть"},
                                    {"Бубны, в игре 8", "Сброс"},
@@ -114,7 +116,8 @@ void tst_Accessibility::everyControl_data()
                 << QString() << false << none << QString() << none;
         QTest::addRow("Image%d", r)
                 << "Image" + n << QAccessible::Button << QString::fromUtf8(rows[r - 1][1])
-                << QString() << false << pictureActions << QString() << none;
+                << QString() << false << pictureActions << "Ctrl+" + n
+                << QStringList{QString(), QString(), "<Control>" + n};
     }
 
     const char *const cards[] = {

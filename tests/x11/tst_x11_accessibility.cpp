@@ -1,5 +1,5 @@
 // The real program as a screen reader sees it over AT-SPI: its tree of
-// named controls, cards and pictures pressed through
+// named controls with their shortcuts, cards and pictures pressed through
 // their actions, and the events that tell of played cards and of the reset:
 // name changes and the window's notification. A private session bus starts
 // the AT-SPI bus and registry on demand; tests/x11/atspi_client.py is the
@@ -163,6 +163,8 @@ void tst_X11Accessibility::treeNamesEveryControl()
                                        .toObject();
     QCOMPARE(window[QLatin1String("role")].toString(), QStringLiteral("frame"));
     QVERIFY(strings(window[QLatin1String("states")]).contains(QStringLiteral("active")));
+    QCOMPARE(window[QLatin1String("description")].toString(),
+             u("Команды: Ctrl+1 Свернуть, Ctrl+2 Сброс, Ctrl+3 Поверх окон, Ctrl+4 Выход"));
     // The window's notification, after the rows, silent until it announces.
     const QJsonObject notification = window[QLatin1String("children")].toArray().last().toObject();
     QCOMPARE(notification[QLatin1String("role")].toString(), QStringLiteral("notification"));
@@ -170,6 +172,8 @@ void tst_X11Accessibility::treeNamesEveryControl()
 
     const QJsonObject reset = find(tree, u("Сброс"));
     QCOMPARE(strings(reset[QLatin1String("actions")]), QStringList{QStringLiteral("Press")});
+    QCOMPARE(strings(reset[QLatin1String("keyBindings")]),
+             QStringList{QStringLiteral(";;<Control>2")});
     QVERIFY(!strings(reset[QLatin1String("states")]).contains(QStringLiteral("focusable")));
 
     const QJsonObject ace = find(tree, u("Туз червей"));

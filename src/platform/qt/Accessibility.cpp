@@ -188,7 +188,7 @@ public:
 };
 
 // A picture: a push button named by its hint. It takes no focus, so its
-// only action is the press.
+// only action is the press, which its shortcut also runs.
 class ImageAccessible : public QAccessibleWidget
 {
 public:
@@ -200,6 +200,8 @@ public:
     {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
             return image()->hintText();
+        if (t == QAccessible::Accelerator)
+            return image()->shortCut().toString(QKeySequence::NativeText);
         return QAccessibleWidget::text(t);
     }
 
@@ -214,7 +216,14 @@ public:
             QMetaObject::invokeMethod(image(), &ImageWidget::click, Qt::QueuedConnection);
     }
 
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+    QStringList keyBindingsForAction(const QString &actionName) const override
+    {
+        // AT-SPI's form: mnemonic; full path; shortcut. Only the last.
+        const QKeySequence shortCut = image()->shortCut();
+        if (actionName != pressAction() || shortCut.isEmpty())
+            return {};
+        return {QString(), QString(), keyBindingText(shortCut[0])};
+    }
 
 private:
     ImageWidget *image() const { return static_cast<ImageWidget *>(widget()); }

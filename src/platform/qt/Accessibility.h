@@ -7,7 +7,7 @@
 // - a panel is a group named by its OnGetAccessibleName (or accessible
 //   name);
 // - a picture is a push button named by its hint, whose press action runs
-//   its OnClick as one mouse click does;
+//   its OnClick as one mouse click does, with its ShortCut as the shortcut;
 // - a button is a push button named and described by its
 //   OnGetAccessibleName and OnGetAccessibleDescription, with a press action
 //   while enabled.
