@@ -16,6 +16,9 @@ packages=(
   libxcb-damage0-dev                    # the start-up benchmark watches the first paint
   dbus-daemon at-spi2-core              # a private session bus (tests, bench) and the AT-SPI registry for
   python3-gi gir1.2-atspi-2.0           #   the screen-reader test and its AT-SPI client
+  orca                                  # the real screen reader of the Orca test (tst_x11_orca)
+  locales x11-xkb-utils                 #   its Russian locale, made by localedef at test time, and
+                                        #   setxkbmap for a Russian keyboard layout
   desktop-file-utils hicolor-icon-theme # install tests: the launcher entry, the icon theme
   appstream                             #   and the AppStream description (appstreamcli validate)
   libsm-dev libice-dev                  # the log-off test's own X session manager

@@ -53,19 +53,34 @@ struct Row
     const char *picture;
     const char *hint;
     void (TForm1::*onPictureClick)(TObject *);
+    // The keys that run the picture's command, and what a screen reader
+    // says once it has run.
+    const char *shortCut;
+    const char *(*saidAfterCommand)(const TForm1 &form);
 };
 
 // The two red rows' handlers are crossed on purpose: the hearts picture
-// collapses the window, the diamonds picture resets the deck.
+// collapses the window, the diamonds picture resets the deck. The keys are
+// Ctrl and the row's number: the digits are the same in every keyboard
+// layout, and no key of the card grid uses Ctrl. The exit says nothing: the
+// window is gone, and the screen reader goes on with the window that gets
+// the focus.
 const Row Rows[] = {
         {&TForm1::Panel1, &TForm1::Bevel1, &TForm1::Image1, "hearts", "Свернуть",
-         &TForm1::Image2Click},
+         &TForm1::Image2Click, "Ctrl+1",
+         [](const TForm1 &form) {
+             return form.Tag != 0 ? "Окно свёрнуто до ряда червей" : "Окно развёрнуто";
+         }},
         {&TForm1::Panel2, &TForm1::Bevel2, &TForm1::Image2, "diamonds", "Сброс",
-         &TForm1::Image1Click},
+         &TForm1::Image1Click, "Ctrl+2", [](const TForm1 &) { return "Колода сброшена"; }},
         {&TForm1::Panel3, &TForm1::Bevel3, &TForm1::Image3, "clubs", "Поверх окон",
-         &TForm1::Image3Click},
-        {&TForm1::Panel4, &TForm1::Bevel4, &TForm1::Image4, "spades", "Выход",
-         &TForm1::Image4Click},
+         &TForm1::Image3Click, "Ctrl+3",
+         [](const TForm1 &form) {
+             return form.FormStyle() == fsStayOnTop ? "Поверх окон включено"
+                                                    : "Поверх окон выключено";
+         }},
+        {&TForm1::Panel4, &TForm1::Bevel4, &TForm1::Image4, "spades", "Выход", &TForm1::Image4Click,
+         "Ctrl+4", [](const TForm1 &) { return ""; }},
 };
 
 // Card buttons in reading order: row r, column c is number 8 * (r - 1) + c.
@@ -81,7 +96,11 @@ TButton *TForm1::*const Cards[] = {
 };
 
 // What screen readers call the rows and cards, in the program's language:
-// a row by its suit, a card by its rank and suit ("Дама треф").
+// a row by its suit and the number of its cards still in play ("Трефы, в
+// игре 5"), a card by its rank and suit ("Дама треф"), a played card as
+// played ("Дама треф, сыграна"), described by the number of cards of its
+// suit still in play ("в масти осталось 5"). The window is described by its
+// commands and their keys, which screen readers say when it becomes active.
 struct SuitNames
 {
     const char *row;
@@ -91,22 +110,45 @@ const SuitNames Suits[] = {
         {"Червы", "червей"}, {"Бубны", "бубен"}, {"Трефы", "треф"}, {"Пики", "пик"}};
 const char *const RankNames[] = {"Туз",     "Король",  "Дама",      "Валет",
                                  "Десятка", "Девятка", "Восьмёрка", "Семёрка"};
-// Said of a played card, with the number of cards of its suit still in play.
-constexpr char PlayedCard[] = "сыграна; в масти осталось: %1";
+constexpr char InPlay[] = ", в игре ";
+constexpr char Played[] = ", сыграна";
+constexpr char LeftInSuit[] = "в масти осталось ";
+constexpr char Commands[] = "Команды: ";
 static_assert(std::size(Suits) == std::size(Rows) && std::size(RankNames) == CardsPerRow);
 
+int cardsInPlay(const TForm1 &form, std::size_t row)
+{
+    int count = 0;
+    for (int c = 0; c < CardsPerRow; ++c)
+        count += (form.*Cards[row * CardsPerRow + c])->Enabled();
+    return count;
+}
+
 // Accessible names and descriptions, apart from the layout's own control
-// names (Panel1, Button17), which stay as they are.
+// names (Panel1, Button17), which stay as they are. They are asked for
+// whenever a screen reader reads them, so they follow the cards' states.
 void nameForScreenReaders(TForm1 &form)
 {
+    std::string commands = Commands;
     for (std::size_t r = 0; r < std::size(Rows); ++r) {
-        (form.*Rows[r].panel)->SetAccessibleName(Suits[r].row);
+        const std::string suit = Suits[r].row;
+        (form.*Rows[r].panel)->OnGetAccessibleName = [&form, r, suit](TObject *) {
+            return suit + InPlay + std::to_string(cardsInPlay(form, r));
+        };
         for (int c = 0; c < CardsPerRow; ++c) {
             TButton *card = form.*Cards[r * CardsPerRow + c];
-            card->SetAccessibleName(std::string(RankNames[c]) + ' ' + Suits[r].ofCards);
-            card->SetDisabledDescription(PlayedCard);
+            const std::string name = std::string(RankNames[c]) + ' ' + Suits[r].ofCards;
+            card->OnGetAccessibleName = [card, name](TObject *) {
+                return card->Enabled() ? name : name + Played;
+            };
+            card->OnGetAccessibleDescription = [&form, card, r](TObject *) {
+                return card->Enabled() ? std::string()
+                                       : LeftInSuit + std::to_string(cardsInPlay(form, r));
+            };
         }
+        commands += (r == 0 ? "" : ", ") + std::string(Rows[r].shortCut) + ' ' + Rows[r].hint;
     }
+    form.SetAccessibleDescription(commands);
 }
 
 template<class T>
@@ -145,8 +187,11 @@ TForm1::TForm1()
         TImage *image = makeControl<TImage>(panel, "Image" + number, ImageRect);
         image->SetPicture(row.picture);
         image->SetHint(row.hint);
-        image->OnClick = [this, handler = row.onPictureClick](TObject *sender) {
+        image->SetShortCut(row.shortCut);
+        image->OnClick = [this, handler = row.onPictureClick,
+                          said = row.saidAfterCommand](TObject *sender) {
             (this->*handler)(sender);
+            Announce(said(*this));
         };
         this->*row.image = image;
 

@@ -1,5 +1,5 @@
-// The suit pictures as mouse-only commands: what counts as a click, and
-// when their hints come and go.
+// The suit pictures as commands: what counts as a click, the keys that run
+// them, and when their hints come and go.
 #include "FormFixture.h"
 #include "HintWidget.h"
 #include "platform/HintWindow.h"
@@ -77,6 +77,8 @@ private slots:
     void whatCountsAsAClick_data();
     void whatCountsAsAClick();
     void eachPictureRunsItsCommand();
+    void commandKeys_data();
+    void commandKeys();
     void hintComesAfterAPauseAndGoes();
     void hintGoesAtKeyPressClickOrLeave_data();
     void hintGoesAtKeyPressClickOrLeave();
@@ -150,6 +152,73 @@ void tst_Picture::eachPictureRunsItsCommand()
     QCOMPARE(cardsInPlay(*form), allCards());
     QTest::mouseClick(picture(*form, 4), Qt::LeftButton); // spades: close
     QVERIFY(!formWidget(*form)->isVisible());
+}
+
+void tst_Picture::commandKeys_data()
+{
+    // The keys typed (autorepeat: the press repeated as when held down),
+    // and the picture whose command runs once (0: none runs).
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("autorepeat");
+    QTest::addColumn<int>("row");
+    QTest::newRow("Ctrl+1: collapse")
+            << Qt::Key_1 << Qt::KeyboardModifiers(Qt::ControlModifier) << false << 1;
+    QTest::newRow("Ctrl+2: reset")
+            << Qt::Key_2 << Qt::KeyboardModifiers(Qt::ControlModifier) << false << 2;
+    QTest::newRow("Ctrl+3: always on top")
+            << Qt::Key_3 << Qt::KeyboardModifiers(Qt::ControlModifier) << false << 3;
+    QTest::newRow("Ctrl+4: exit") << Qt::Key_4 << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                  << false << 4;
+    QTest::newRow("Ctrl+3 held down")
+            << Qt::Key_3 << Qt::KeyboardModifiers(Qt::ControlModifier) << true << 3;
+    // Keys a player may hit in a deal run nothing.
+    QTest::newRow("2 alone") << Qt::Key_2 << Qt::KeyboardModifiers() << false << 0;
+    QTest::newRow("Alt+2") << Qt::Key_2 << Qt::KeyboardModifiers(Qt::AltModifier) << false << 0;
+    QTest::newRow("Ctrl+5") << Qt::Key_5 << Qt::KeyboardModifiers(Qt::ControlModifier) << false
+                            << 0;
+    QTest::newRow("Escape") << Qt::Key_Escape << Qt::KeyboardModifiers() << false << 0;
+    QTest::newRow("Ctrl+Space") << Qt::Key_Space << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                << false << 0;
+}
+
+void tst_Picture::commandKeys()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, autorepeat);
+    QFETCH(int, row);
+    auto form = activeForm();
+    // The focus on a played card, as right after marking it.
+    typeKey(*form, Qt::Key_Space);
+    QCOMPARE(QApplication::focusWidget(), cardWidget(*form, 1));
+    const int expandedHeight = form->Height();
+
+    // Each picture's command, counted and still run.
+    int runs[5] = {};
+    for (int r = 1; r <= 4; ++r) {
+        TImage *image = findControl<TImage>(*form, QStringLiteral("Image%1").arg(r));
+        image->OnClick = [&runs, r, handler = image->OnClick](TObject *sender) {
+            ++runs[r];
+            handler(sender);
+        };
+    }
+    if (autorepeat) {
+        QWindow *window = formWidget(*form)->windowHandle();
+        for (bool repeat : {false, true, true})
+            QTest::simulateEvent(window, true, key, modifiers, QString(), repeat);
+        QTest::simulateEvent(window, false, key, modifiers, QString(), false);
+    } else {
+        typeKey(*form, key, modifiers);
+    }
+    for (int r = 1; r <= 4; ++r)
+        QCOMPARE(runs[r], r == row ? 1 : 0);
+
+    // The command itself, as the picture's click runs it.
+    QCOMPARE(form->Tag, row == 1 ? expandedHeight : 0);
+    QCOMPARE(cardsInPlay(*form).size(), row == 2 ? 32 : 31);
+    QCOMPARE(form->FormStyle(), row == 3 ? fsNormal : fsStayOnTop);
+    QCOMPARE(formWidget(*form)->isVisible(), row != 4);
 }
 
 void tst_Picture::hintComesAfterAPauseAndGoes()

@@ -28,7 +28,12 @@ public:
     // reader's press action.
     TNotifyEvent OnClick;
 
-    // What screen readers say of the button while it is disabled; "%1"
-    // stands for the number of enabled buttons of the same parent.
-    void SetDisabledDescription(std::string_view description);
+    // What screen readers call the button and how they describe it, asked
+    // again whenever they read it (unset: its accessible name and no
+    // description). The texts may count the enabled buttons of the same
+    // parent: when one is enabled or disabled, screen readers are told
+    // which texts changed. A focused button that gets disabled keeps the
+    // focus, so screen readers announce its new name and description.
+    TGetTextEvent OnGetAccessibleName;
+    TGetTextEvent OnGetAccessibleDescription;
 };

@@ -4,6 +4,7 @@
 #include "common/Exception.h"
 
 #include <functional>
+#include <string>
 
 class TObject
 {
@@ -15,6 +16,8 @@ public:
 };
 
 using TNotifyEvent = std::function<void(TObject *Sender)>;
+// Asks for a text about Sender, made from its state now (UTF-8).
+using TGetTextEvent = std::function<std::string(TObject *Sender)>;
 
 // A sender was not of the class a handler expects.
 class EInvalidCast : public Exception

@@ -41,8 +41,10 @@ public:
     void SetBounds(const TRect &layoutRect);
     int Height() const { return BoundsRect().height; }
 
-    // What screen readers call the control, where its text does not say it.
+    // What screen readers call the control, where its text does not say it,
+    // and how they describe it.
     void SetAccessibleName(std::string_view name);
+    void SetAccessibleDescription(std::string_view description);
 
     // The platform's native control.
     TControlImpl &Impl() const { return *m_impl; }

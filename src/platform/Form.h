@@ -63,6 +63,10 @@ public:
     // count pixels of the screen itself, in the units of Left, Top and Height.
     int DevicePixels(int count) const;
 
+    // Has screen readers say text now, where one listens: what a command
+    // changed, say. Nothing for an empty text.
+    void Announce(std::string_view text);
+
     void Show();
     // Asks the window to close, exactly like the title-bar close button.
     void Close();

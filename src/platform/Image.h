@@ -1,10 +1,10 @@
 #pragma once
 // A picture stretched to the control's size and drawn see-through: the
-// colour of the bitmap's bottom-left pixel is not painted. Mouse only: it
-// never takes the keyboard focus; OnClick runs when the left button is
-// pressed and released over it (the second press of a double-click is not a
-// click); its Hint shows after the mouse has rested on it for
-// HintPauseMs while the program is the active one (HintWindow.h).
+// colour of the bitmap's bottom-left pixel is not painted. It never takes
+// the keyboard focus; OnClick runs when the left button is pressed and
+// released over it (the second press of a double-click is not a click), or
+// when its ShortCut is typed; its Hint shows after the mouse has rested on
+// it for HintPauseMs while the program is the active one (HintWindow.h).
 #include "Control.h"
 
 #include <string>
@@ -27,4 +27,11 @@ public:
 
     // Runs OnClick once, as a click of the mouse does.
     void Click();
+
+    // Keys that run Click() once per press (held down, still once) while the
+    // window is active, whichever control has the focus: "Ctrl+1" (Ctrl,
+    // Alt and Shift, then a letter, a digit or Space, joined by "+"); empty
+    // for none. Screen readers are told them as the picture's shortcut.
+    const std::string &ShortCut() const;
+    void SetShortCut(std::string_view keys);
 };

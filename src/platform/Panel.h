@@ -9,4 +9,9 @@ class TPanel : public TWinControl
 {
 public:
     explicit TPanel(TWinControl *parent);
+
+    // What screen readers call the panel, asked again whenever they read it
+    // (unset: its accessible name). It may count the enabled buttons on the
+    // panel.
+    TGetTextEvent OnGetAccessibleName;
 };

@@ -4,8 +4,8 @@ and presses its controls, as a screen reader would.
 
   atspi_client.py tree PID
       The tree of the application whose process is PID, as JSON: each object
-      with role, name, description, states, actions and children. Exit code 3
-      while no such application is registered yet.
+      with role, name, description, states, actions, their key bindings and
+      children. Exit code 3 while no such application is registered yet.
 
   atspi_client.py press PID NAME [EVENT SOURCE]
       Runs the action "Press" of the first object named NAME. With EVENT
@@ -42,6 +42,12 @@ def actions(obj):
     return [obj.get_action_name(i) for i in range(obj.get_n_actions())]
 
 
+def key_bindings(obj):
+    if obj.get_action_iface() is None:
+        return []
+    return [obj.get_key_binding(i) for i in range(obj.get_n_actions())]
+
+
 def describe(obj):
     states = obj.get_state_set().get_states()
     return {
@@ -50,6 +56,7 @@ def describe(obj):
         "description": obj.get_description(),
         "states": sorted(s.value_nick for s in states),
         "actions": actions(obj),
+        "keyBindings": key_bindings(obj),
         "children": [describe(obj.get_child_at_index(i)) for i in range(obj.get_child_count())],
     }
 

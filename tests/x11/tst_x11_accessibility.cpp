@@ -1,8 +1,9 @@
 // The real program as a screen reader sees it over AT-SPI: its tree of
-// named controls, cards and pictures pressed through their actions, and the
-// events that tell of played cards and of the reset. A private session bus
-// starts the AT-SPI bus and registry on demand; tests/x11/atspi_client.py
-// is the assistive client.
+// named controls with their shortcuts, cards and pictures pressed through
+// their actions, and the events that tell of played cards and of the reset:
+// name changes and the window's notification. A private session bus starts
+// the AT-SPI bus and registry on demand; tests/x11/atspi_client.py is the
+// assistive client.
 
 #include "AppUnderTest.h"
 #include "CardPixels.h"
@@ -147,7 +148,7 @@ void tst_X11Accessibility::treeNamesEveryControl()
 
     QStringList expected{QStringLiteral("application: Tarnvel"), QStringLiteral("frame: Tarnvel")};
     for (const auto &suit : Suits) {
-        expected << QLatin1String("panel: ") + u(suit[0])
+        expected << QLatin1String("panel: ") + u(suit[0]) + u(", в игре 8")
                  << QLatin1String("push button: ") + u(suit[2]);
         for (const char *rank : Ranks)
             expected << QLatin1String("push button: ") + u(rank) + QLatin1Char(' ') + u(suit[1]);
@@ -162,9 +163,17 @@ void tst_X11Accessibility::treeNamesEveryControl()
                                        .toObject();
     QCOMPARE(window[QLatin1String("role")].toString(), QStringLiteral("frame"));
     QVERIFY(strings(window[QLatin1String("states")]).contains(QStringLiteral("active")));
+    QCOMPARE(window[QLatin1String("description")].toString(),
+             u("Команды: Ctrl+1 Свернуть, Ctrl+2 Сброс, Ctrl+3 Поверх окон, Ctrl+4 Выход"));
+    // The window's notification, after the rows, silent until it announces.
+    const QJsonObject notification = window[QLatin1String("children")].toArray().last().toObject();
+    QCOMPARE(notification[QLatin1String("role")].toString(), QStringLiteral("notification"));
+    QVERIFY(!strings(notification[QLatin1String("states")]).contains(QStringLiteral("showing")));
 
     const QJsonObject reset = find(tree, u("Сброс"));
     QCOMPARE(strings(reset[QLatin1String("actions")]), QStringList{QStringLiteral("Press")});
+    QCOMPARE(strings(reset[QLatin1String("keyBindings")]),
+             QStringList{QStringLiteral(";;<Control>2")});
     QVERIFY(!strings(reset[QLatin1String("states")]).contains(QStringLiteral("focusable")));
 
     const QJsonObject ace = find(tree, u("Туз червей"));
@@ -173,6 +182,7 @@ void tst_X11Accessibility::treeNamesEveryControl()
         QVERIFY2(aceStates.contains(QLatin1String(state)), state);
     QCOMPARE(strings(ace[QLatin1String("actions")]),
              (QStringList{QStringLiteral("Press"), QStringLiteral("SetFocus")}));
+    QCOMPARE(strings(ace[QLatin1String("keyBindings")]).first(), QStringLiteral("space"));
     QCOMPARE(ace[QLatin1String("description")].toString(), QString());
 }
 
@@ -183,31 +193,46 @@ void tst_X11Accessibility::cardAndResetPressedThroughActions()
     QVERIFY(!treeOf(app).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(showsBlackCaption(app.grab(), cardRect(1, 2)), WaitMs);
 
-    // The queen of diamonds, pressed by the assistive client: it greys on
-    // the screen, and the client is told that its description changed.
+    // The focused ace of hearts, pressed: the window's notification is shown
+    // with what a screen reader is to say.
+    const QString aceHeard = u("Туз червей, сыграна, в масти осталось 7");
+    QJsonArray told = pressAndHear(app, u("Туз червей"),
+                                   QStringLiteral("object:state-changed:showing"), aceHeard);
+    QVERIFY2(!told.isEmpty(), "the played ace was not announced");
+    QVERIFY(std::any_of(told.begin(), told.end(), [&](const QJsonValue &event) {
+        return event[QLatin1String("source")].toString() == aceHeard
+                && event[QLatin1String("detail1")].toInt() == 1;
+    }));
+
+    // The queen of diamonds, pressed by the assistive client without the
+    // focus: it greys on the screen, and the client is told its new name.
     const QString queen = u("Дама бубен");
-    const QJsonArray told = pressAndHear(
-            app, queen, QStringLiteral("object:property-change:accessible-description"), queen);
-    QVERIFY2(!told.isEmpty(), "no description change was told");
+    const QString playedQueen = u("Дама бубен, сыграна");
+    told = pressAndHear(app, queen, QStringLiteral("object:property-change:accessible-name"),
+                        playedQueen);
+    QVERIFY2(!told.isEmpty(), "no name change was told");
     QTRY_VERIFY_WITH_TIMEOUT(cardShowsPlayed(app, 1, 2), WaitMs);
-    QJsonObject card = find(treeOf(app), queen);
+    QJsonObject tree = treeOf(app);
+    QJsonObject card = find(tree, playedQueen);
     QStringList states = strings(card[QLatin1String("states")]);
     QVERIFY(!states.contains(QStringLiteral("enabled")));
     QVERIFY(!states.contains(QStringLiteral("sensitive")));
-    QCOMPARE(card[QLatin1String("description")].toString(), u("сыграна; в масти осталось: 7"));
+    QCOMPARE(card[QLatin1String("description")].toString(), u("в масти осталось 7"));
     QCOMPARE(strings(card[QLatin1String("actions")]), QStringList());
+    QVERIFY(!find(tree, u("Бубны, в игре 7")).isEmpty());
 
-    // The diamonds picture resets the deck: the queen comes back and the
-    // client hears it become sensitive again.
-    const QJsonArray back =
-            pressAndHear(app, u("Сброс"), QStringLiteral("object:state-changed:sensitive"), queen);
-    QVERIFY2(!back.isEmpty(), "the reset was not told");
-    QCOMPARE(back.last()[QLatin1String("detail1")].toInt(), 1);
+    // The diamonds picture resets the deck: the client hears it announced,
+    // and the queen comes back under her own name.
+    told = pressAndHear(app, u("Сброс"), QStringLiteral("object:state-changed:showing"),
+                        u("Колода сброшена"));
+    QVERIFY2(!told.isEmpty(), "the reset was not announced");
     QTRY_VERIFY_WITH_TIMEOUT(showsBlackCaption(app.grab(), cardRect(1, 2)), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!find(treeOf(app), queen).isEmpty(), WaitMs);
     card = find(treeOf(app), queen);
     states = strings(card[QLatin1String("states")]);
     QVERIFY(states.contains(QStringLiteral("sensitive")));
     QCOMPARE(card[QLatin1String("description")].toString(), QString());
+    QVERIFY(!find(treeOf(app), u("Бубны, в игре 8")).isEmpty());
     QVERIFY(app.isRunning());
 }
 

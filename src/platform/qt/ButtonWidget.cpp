@@ -1,10 +1,10 @@
 #include "ButtonWidget.h"
+#include "Accessibility.h"
 #include "QtControl.h"
 #include "QtFont.h"
 #include "platform/Application.h"
 #include "platform/Button.h"
 
-#include <QAccessible>
 #include <QKeyEvent>
 #include <QStyleOptionButton>
 
@@ -41,22 +41,8 @@ void ButtonWidget::keyPressEvent(QKeyEvent *event)
 void ButtonWidget::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::EnabledChange)
-        announceDescriptions();
+        qt::notifyEnabledChanged(this);
     QPushButton::changeEvent(event);
-}
-
-void ButtonWidget::announceDescriptions()
-{
-    if (!QAccessible::isActive() || disabledDescription.isEmpty())
-        return;
-    // Qt itself reports the enabled state. The descriptions are ours: this
-    // button's own, and the counts told by the disabled buttons beside it.
-    for (ButtonWidget *sibling : rowButtons()) {
-        if (sibling == this || !sibling->isEnabled()) {
-            QAccessibleEvent event(sibling, QAccessible::DescriptionChanged);
-            QAccessible::updateAccessibility(&event);
-        }
-    }
 }
 
 bool ButtonWidget::moveFocusInRow(QKeyEvent *event)
@@ -145,10 +131,4 @@ bool TButton::Enabled() const
 void TButton::SetEnabled(bool enabled)
 {
     qt::widgetOf<ButtonWidget>(*this)->setEnabled(enabled);
-}
-
-void TButton::SetDisabledDescription(std::string_view description)
-{
-    qt::widgetOf<ButtonWidget>(*this)->disabledDescription =
-            QString::fromUtf8(description.data(), qsizetype(description.size()));
 }

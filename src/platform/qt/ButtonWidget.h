@@ -13,10 +13,6 @@ public:
 
     TButton &button() const { return m_button; }
 
-    // What screen readers say of the button while it is disabled; %1 stands
-    // for the number of enabled buttons of the same parent.
-    QString disabledDescription;
-
     // Arrow keys: the next (Right, Down) or previous (Left, Up) enabled
     // button of the same parent, wrapping around; nothing with Alt held.
     // Returns false for any other key.
@@ -33,10 +29,6 @@ protected:
 
 private:
     ButtonWidget *siblingInFocusChain(bool forward) const;
-    // Tells assistive technologies that this button's description has
-    // changed with its enabled flag, and so have those of the disabled
-    // buttons beside it, which count the enabled ones.
-    void announceDescriptions();
 
     TButton &m_button;
 };

@@ -12,6 +12,7 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QTimerEvent>
 
 ImageWidget::ImageWidget(TImage &image, QWidget *parent)
@@ -83,6 +84,25 @@ void ImageWidget::click()
         Dispatch([this] { m_image.OnClick(&m_image); });
 }
 
+QKeySequence ImageWidget::shortCut() const
+{
+    return m_shortCut ? m_shortCut->key() : QKeySequence();
+}
+
+void ImageWidget::setShortCut(std::string keys)
+{
+    if (!m_shortCut) {
+        m_shortCut = new QShortcut(this);
+        m_shortCut->setContext(Qt::WindowShortcut);
+        // Held down, the keys run the command once, not once per repeat.
+        m_shortCut->setAutoRepeat(false);
+        connect(m_shortCut, &QShortcut::activated, this, &ImageWidget::click);
+    }
+    m_shortCut->setKey(
+            QKeySequence::fromString(QString::fromStdString(keys), QKeySequence::PortableText));
+    m_shortCutText = std::move(keys);
+}
+
 void ImageWidget::enterEvent(QEnterEvent *)
 {
     // Qt repeats Enter when a window near the pointer closes (the hint
@@ -141,4 +161,14 @@ void TImage::SetHint(std::string_view hint)
 void TImage::Click()
 {
     qt::widgetOf<ImageWidget>(*this)->click();
+}
+
+const std::string &TImage::ShortCut() const
+{
+    return qt::widgetOf<ImageWidget>(*this)->shortCutText();
+}
+
+void TImage::SetShortCut(std::string_view keys)
+{
+    qt::widgetOf<ImageWidget>(*this)->setShortCut(std::string(keys));
 }

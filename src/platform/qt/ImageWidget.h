@@ -3,10 +3,12 @@
 // on release, and the pause before the hint.
 #include <QBasicTimer>
 #include <QImage>
+#include <QKeySequence>
 #include <QPixmap>
 #include <QWidget>
 #include <string>
 
+class QShortcut;
 class TImage;
 
 class ImageWidget : public QWidget
@@ -23,6 +25,11 @@ public:
 
     // Runs the picture's OnClick once, as a click of the mouse does.
     void click();
+
+    // Keys that run click() once per press while the window is active.
+    QKeySequence shortCut() const;
+    const std::string &shortCutText() const { return m_shortCutText; }
+    void setShortCut(std::string keys);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -42,6 +49,8 @@ private:
     QImage m_bitmap;
     QPixmap m_stretched;
     QBasicTimer m_hintPause;
+    QShortcut *m_shortCut = nullptr;
+    std::string m_shortCutText;
     bool m_pressed = false;
     bool m_mouseInside = false;
 };

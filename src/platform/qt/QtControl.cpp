@@ -71,3 +71,9 @@ void TControl::SetAccessibleName(std::string_view name)
 {
     m_impl->widget()->setAccessibleName(QString::fromUtf8(name.data(), qsizetype(name.size())));
 }
+
+void TControl::SetAccessibleDescription(std::string_view description)
+{
+    m_impl->widget()->setAccessibleDescription(
+            QString::fromUtf8(description.data(), qsizetype(description.size())));
+}

@@ -1,3 +1,4 @@
+#include "Accessibility.h"
 #include "FormWidget.h"
 #include "Pictures.h"
 #include "QtControl.h"
@@ -112,6 +113,11 @@ void TForm::SetHeight(int outerHeight)
 int TForm::DevicePixels(int count) const
 {
     return qRound(count / formWidget(*this)->devicePixelRatioF());
+}
+
+void TForm::Announce(std::string_view text)
+{
+    qt::announce(formWidget(*this), QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 
 void TForm::Show()

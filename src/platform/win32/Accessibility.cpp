@@ -163,9 +163,10 @@ public:
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR *description) override
     {
         TControlImpl *control = self(child);
-        if (!control || !control->accessibleRole())
+        const std::wstring text = control ? control->accessibleDescription() : std::wstring();
+        if (text.empty() && (!control || !control->accessibleRole()))
             return m_system->get_accDescription(child, description);
-        return toBstr(control->accessibleDescription(), description);
+        return toBstr(text, description);
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR *action) override
     {
@@ -209,6 +210,11 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR *shortcut) override
     {
+        if (TControlImpl *control = self(child)) {
+            const std::wstring keys = control->keyboardShortcut();
+            if (!keys.empty())
+                return toBstr(keys, shortcut);
+        }
         return m_system->get_accKeyboardShortcut(child, shortcut);
     }
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT *focus) override
@@ -282,7 +288,10 @@ bool win32::answerGetObject(TControlImpl &control, WPARAM wParam, LPARAM lParam,
     return true;
 }
 
-void win32::notifyDescriptionChanged(HWND hwnd)
+void win32::notifyTextsChanged(HWND hwnd)
 {
+    if (!hwnd)
+        return;
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
     NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
 }

@@ -17,7 +17,8 @@ inline constexpr wchar_t PressAction[] = L"Нажать";
 // own answer stands (objects other than the client area, or no oleacc).
 bool answerGetObject(TControlImpl &control, WPARAM wParam, LPARAM lParam, LRESULT &result);
 
-// Tells listening screen readers that a window's description has changed.
-void notifyDescriptionChanged(HWND hwnd);
+// Tells listening screen readers that a window's name and description may
+// have changed.
+void notifyTextsChanged(HWND hwnd);
 
 } // namespace win32

@@ -106,14 +106,14 @@ LRESULT ButtonWindow::defaultProc(UINT message, WPARAM wParam, LPARAM lParam)
     return DefSubclassProc(hwnd(), message, wParam, lParam);
 }
 
-void ButtonWindow::announceDescriptions()
+void ButtonWindow::announceTexts()
 {
-    if (disabledDescription.empty())
+    const TButton &self = button();
+    if (!self.OnGetAccessibleName && !self.OnGetAccessibleDescription)
         return;
-    forEachInRow(button(), [this](TButton &sibling) {
-        if (&sibling == &button() || !sibling.Enabled())
-            win32::notifyDescriptionChanged(sibling.Impl().hwnd());
-    });
+    forEachInRow(self, [](TButton &sibling) { win32::notifyTextsChanged(sibling.Impl().hwnd()); });
+    if (self.Parent())
+        win32::notifyTextsChanged(self.Parent()->Impl().hwnd());
 }
 
 long ButtonWindow::accessibleRole() const
@@ -121,16 +121,18 @@ long ButtonWindow::accessibleRole() const
     return ROLE_SYSTEM_PUSHBUTTON;
 }
 
+std::wstring ButtonWindow::accessibleNameText() const
+{
+    TButton &b = button();
+    return b.OnGetAccessibleName ? win32::toWide(b.OnGetAccessibleName(&b))
+                                 : TControlImpl::accessibleNameText();
+}
+
 std::wstring ButtonWindow::accessibleDescription() const
 {
-    if (IsWindowEnabled(hwnd()) || disabledDescription.empty())
-        return {};
-    int enabled = 0;
-    forEachInRow(button(), [&enabled](TButton &sibling) { enabled += sibling.Enabled(); });
-    std::wstring text = disabledDescription;
-    if (const std::size_t at = text.find(L"%1"); at != std::wstring::npos)
-        text.replace(at, 2, std::to_wstring(enabled));
-    return text;
+    TButton &b = button();
+    return b.OnGetAccessibleDescription ? win32::toWide(b.OnGetAccessibleDescription(&b))
+                                        : TControlImpl::accessibleDescription();
 }
 
 long ButtonWindow::accessibleState(long systemState) const
@@ -194,10 +196,5 @@ void TButton::SetEnabled(bool enabled)
             owner->keepFocusPlace();
     }
     EnableWindow(hwnd, enabled);
-    static_cast<ButtonWindow &>(Impl()).announceDescriptions();
-}
-
-void TButton::SetDisabledDescription(std::string_view description)
-{
-    static_cast<ButtonWindow &>(Impl()).disabledDescription = win32::toWide(description);
+    static_cast<ButtonWindow &>(Impl()).announceTexts();
 }

@@ -18,19 +18,17 @@ public:
     // Runs the button's OnClick once.
     void click();
     void setFont(const TFont &font);
-    // Tells screen readers that the descriptions of this button and of the
-    // disabled ones beside it, which count the enabled ones, have changed.
-    void announceDescriptions();
-
-    // Said of the button while it is disabled; "%1" stands for the number of
-    // enabled buttons of the same parent.
-    std::wstring disabledDescription;
+    // Tells screen readers that the names and descriptions of this button,
+    // of the buttons beside it and of their parent, which may count the
+    // enabled ones, have changed.
+    void announceTexts();
 
     void applyScale() override;
     LRESULT windowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT defaultProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     long accessibleRole() const override;
+    std::wstring accessibleNameText() const override;
     std::wstring accessibleDescription() const override;
     long accessibleState(long systemState) const override;
     std::wstring defaultActionName() const override;

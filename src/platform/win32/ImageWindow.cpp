@@ -224,6 +224,17 @@ std::wstring ImageWindow::accessibleNameText() const
     return accessibleName.empty() ? m_wideHint : accessibleName;
 }
 
+std::wstring ImageWindow::keyboardShortcut() const
+{
+    return win32::toWide(m_shortCutText);
+}
+
+void ImageWindow::setShortCut(std::string_view keys)
+{
+    m_shortCutText = keys;
+    m_shortCut = win32::ShortCut::parse(keys);
+}
+
 long ImageWindow::accessibleState(long systemState) const
 {
     // Mouse only: it never takes the keyboard focus.
@@ -265,4 +276,14 @@ void TImage::SetHint(std::string_view hint)
 void TImage::Click()
 {
     static_cast<ImageWindow &>(Impl()).click();
+}
+
+const std::string &TImage::ShortCut() const
+{
+    return static_cast<const ImageWindow &>(Impl()).shortCutText();
+}
+
+void TImage::SetShortCut(std::string_view keys)
+{
+    static_cast<ImageWindow &>(Impl()).setShortCut(keys);
 }

@@ -2,6 +2,7 @@
 // The window behind a TImage: the stretched see-through picture, the click
 // on release, the pause before the hint, and what screen readers are told.
 #include "Pictures.h"
+#include "ShortCut.h"
 #include "Win32Control.h"
 
 #include <string>
@@ -18,12 +19,16 @@ public:
     void setHint(std::string_view hint);
     // Runs the picture's OnClick once, as a click of the mouse does.
     void click();
+    const std::string &shortCutText() const { return m_shortCutText; }
+    const win32::ShortCut &shortCut() const { return m_shortCut; }
+    void setShortCut(std::string_view keys);
 
     void applyScale() override;
     LRESULT windowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     long accessibleRole() const override;
     std::wstring accessibleNameText() const override;
+    std::wstring keyboardShortcut() const override;
     long accessibleState(long systemState) const override;
     std::wstring defaultActionName() const override;
     bool doDefaultAction() override;
@@ -39,6 +44,8 @@ private:
     win32::Bitmap m_bitmap;
     std::string m_hint;
     std::wstring m_wideHint;
+    std::string m_shortCutText;
+    win32::ShortCut m_shortCut;
     bool m_pressed = false;
     bool m_mouseInside = false;
 };

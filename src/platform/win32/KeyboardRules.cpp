@@ -1,7 +1,9 @@
 #include "KeyboardRules.h"
 #include "ButtonWindow.h"
 #include "FormWindow.h"
+#include "ImageWindow.h"
 #include "platform/Button.h"
+#include "platform/Image.h"
 
 #include <algorithm>
 
@@ -60,6 +62,38 @@ void moveFocusInRow(FormWindow &form, bool forward)
         form.focusButton(*target);
 }
 
+// The picture below parent whose keys these are, or null.
+ImageWindow *pictureForKeys(const TWinControl &parent, WPARAM key, bool control, bool alt,
+                            bool shift)
+{
+    for (const auto &child : parent.Controls()) {
+        if (auto *image = dynamic_cast<TImage *>(child.get())) {
+            auto &window = static_cast<ImageWindow &>(image->Impl());
+            if (window.shortCut().matches(key, control, alt, shift))
+                return &window;
+        } else if (const auto *container = dynamic_cast<const TWinControl *>(child.get())) {
+            if (ImageWindow *found = pictureForKeys(*container, key, control, alt, shift))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+// Runs the click of the picture whose keys a key-down message brings; true
+// when one has them. A key held down repeats its message: only the first
+// runs the click.
+bool runPictureKeys(FormWindow &form, const MSG &message)
+{
+    ImageWindow *picture = pictureForKeys(form.form(), message.wParam, GetKeyState(VK_CONTROL) < 0,
+                                          GetKeyState(VK_MENU) < 0, GetKeyState(VK_SHIFT) < 0);
+    if (!picture)
+        return false;
+    const bool repeated = (message.lParam & (LPARAM(1) << 30)) != 0;
+    if (!repeated)
+        picture->click();
+    return true;
+}
+
 } // namespace
 
 std::vector<TButton *> win32::buttonsInTabOrder(const TWinControl &root)
@@ -76,10 +110,14 @@ TButton *win32::firstTabStop(const TWinControl &form)
 
 bool win32::applyKeyboardRules(const MSG &message)
 {
-    if (message.message != WM_KEYDOWN)
+    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN)
         return false;
     auto *form = dynamic_cast<FormWindow *>(implOf(GetAncestor(message.hwnd, GA_ROOT)));
     if (!form)
+        return false;
+    if (runPictureKeys(*form, message))
+        return true;
+    if (message.message != WM_KEYDOWN)
         return false;
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool control = GetKeyState(VK_CONTROL) < 0;

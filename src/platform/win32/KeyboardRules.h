@@ -3,7 +3,8 @@
 // event loop before a key reaches any window: Tab and Shift+Tab over the
 // enabled buttons of the form, wrapping; the arrows within a row; Enter
 // without Shift or Ctrl presses the focused button (Space is the button's
-// own). Keys held with Alt come as system keys and are left alone.
+// own); a picture's keys run its click, once per press. Other keys held with
+// Alt come as system keys and are left alone.
 #include <windows.h>
 
 #include <vector>

@@ -2,6 +2,7 @@
 #include "ButtonWindow.h"
 #include "Edge.h"
 #include "FormWindow.h"
+#include "WideText.h"
 #include "platform/Bevel.h"
 #include "platform/Panel.h"
 
@@ -69,6 +70,13 @@ LRESULT PanelWindow::windowProc(UINT message, WPARAM wParam, LPARAM lParam)
 long PanelWindow::accessibleRole() const
 {
     return ROLE_SYSTEM_GROUPING;
+}
+
+std::wstring PanelWindow::accessibleNameText() const
+{
+    auto &panel = static_cast<TPanel &>(control());
+    return panel.OnGetAccessibleName ? win32::toWide(panel.OnGetAccessibleName(&panel))
+                                     : TControlImpl::accessibleNameText();
 }
 
 long PanelWindow::accessibleState(long systemState) const

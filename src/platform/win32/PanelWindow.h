@@ -12,6 +12,7 @@ public:
 
     LRESULT windowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     long accessibleRole() const override;
+    std::wstring accessibleNameText() const override;
     long accessibleState(long systemState) const override;
 
 private:

@@ -196,3 +196,8 @@ void TControl::SetAccessibleName(std::string_view name)
 {
     m_impl->accessibleName = win32::toWide(name);
 }
+
+void TControl::SetAccessibleDescription(std::string_view description)
+{
+    m_impl->accessibleDescriptionText = win32::toWide(description);
+}

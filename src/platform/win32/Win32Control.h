@@ -44,9 +44,11 @@ public:
     // What screen readers are told (Accessibility.cpp asks). Zero or empty
     // where the system's own answer stands.
     std::wstring accessibleName;
+    std::wstring accessibleDescriptionText;
     virtual long accessibleRole() const { return 0; }
     virtual std::wstring accessibleNameText() const { return accessibleName; }
-    virtual std::wstring accessibleDescription() const { return {}; }
+    virtual std::wstring accessibleDescription() const { return accessibleDescriptionText; }
+    virtual std::wstring keyboardShortcut() const { return {}; }
     virtual long accessibleState(long systemState) const { return systemState; }
     virtual std::wstring defaultActionName() const { return {}; }
     // Runs the default action from the event loop; false where the control

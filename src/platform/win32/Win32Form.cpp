@@ -97,6 +97,13 @@ int TForm::DevicePixels(int count) const
     return count;
 }
 
+void TForm::Announce(std::string_view)
+{
+    // Nothing here: Microsoft Active Accessibility speaks only of objects,
+    // so Windows screen readers hear a command's result by its objects
+    // (the focused card's new name after a reset or a mark).
+}
+
 void TForm::Show()
 {
     formWindow(*this).show();
