@@ -19,7 +19,8 @@
 //         x, y        where its frame finally stood, as a pager places it
 //                     (the client less _NET_FRAME_EXTENTS)
 //
-// The program is ended with SIGTERM, so it saves nothing on the way out.
+// The program is ended with SIGKILL: ended by SIGTERM it would save its
+// position on the way out, rewriting the settings file the next run reads.
 // Plain xcb, no Qt: window properties and the frame position are read
 // through the test harness's xcb helpers (tests/harness/XcbProperty.h), the
 // same the tests read them with.
@@ -304,19 +305,10 @@ int run(const Options &options)
     if (target != XCB_WINDOW_NONE)
         lastPosition = x11test::xcb::framePosition(c, root, target, frameExtents);
 
-    kill(pid, SIGTERM);
+    kill(pid, SIGKILL);
     int status = 0;
     rusage usage{};
-    const auto endDeadline = Clock::now() + std::chrono::seconds(5);
-    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
-        if (Clock::now() >= endDeadline) {
-            kill(pid, SIGKILL);
-            wait4(pid, &status, 0, &usage);
-            break;
-        }
-        // The child's end is a signal, not an X event; poll for it briefly.
-        usleep(2 * 1000);
-    }
+    wait4(pid, &status, 0, &usage);
     xcb_disconnect(c);
     if (!ok)
         return 1;
