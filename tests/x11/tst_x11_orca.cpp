@@ -70,6 +70,20 @@ bool cardShowsInPlay(const AppUnderTest &app, int row, int col)
     return showsBlackCaption(app.grab(), cardRect(row, col));
 }
 
+// With a screen reader listening to keys, Qt 6.4's AT-SPI bridge copies
+// every key event and keeps the copy until the screen reader answers; copies
+// still waiting when the program ends are never freed. The leak is Qt's (its
+// frames have no symbols a suppression could name), so a sanitized program
+// under a listening Orca is not checked for leaks; the other accessibility
+// test checks it with the bridge on.
+void withoutLeakCheck(AppUnderTest &app)
+{
+    QProcessEnvironment &env = app.environment();
+    const QString options = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               options + (options.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
+}
+
 } // namespace
 
 class tst_X11Orca : public QObject
@@ -136,6 +150,7 @@ QString tst_X11Orca::hearSince(int after, const QStringList &expected)
 void tst_X11Orca::aDealByKeyboard()
 {
     AppUnderTest app(TARNVEL_EXE);
+    withoutLeakCheck(app);
     const int before = int(m_orca.spoken().size());
     QVERIFY2(app.start(), qPrintable(app.errorString()));
     // At the start: the window, its commands with their keys, the row with
@@ -229,6 +244,7 @@ void tst_X11Orca::commandKeysWithRussianLayout()
                     {QStringLiteral("-layout"), QStringLiteral("us,ru")})
                     .ok());
     AppUnderTest app(TARNVEL_EXE);
+    withoutLeakCheck(app);
     const int before = int(m_orca.spoken().size());
     QVERIFY2(app.start(), qPrintable(app.errorString()));
     QString heard = hearSince(before, {"Туз червей нажимаемая кнопка."});
