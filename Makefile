@@ -21,7 +21,9 @@
 # make uninstall - remove what make install put into PREFIX; keeps Tarnvel.ini
 # make windows      - cross-build for Windows with mingw-w64 in build-windows:
 #                    build-windows/src/Tarnvel.exe (the Win32 backend, no Qt) and the tests
-# make test-windows - the same, then run its tests under Wine (ctest)
+# make test-windows - the same, then run its tests under Wine (ctest), and the
+#                    real-window tests and the setup program against its
+#                    Tarnvel.exe under Wine (the Linux build's, label wine)
 # make dist-windows - the Windows downloads in dist/: Tarnvel-<version>-win64.zip
 #                     (Tarnvel.exe and README.txt) and Tarnvel-<version>-win64-setup.exe,
 #                     from WINDOWS_EXE (default build-windows/src/Tarnvel.exe; build it first)
@@ -103,8 +105,13 @@ windows:
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(filter 1,$(WERROR)),-DTARNVEL_WERROR=ON) >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-test-windows: windows
+# Then the real-window tests against that Tarnvel.exe under Wine: the Linux
+# build's test programs (label wine), told where the exe is.
+test-windows: DEPS_ENV += WITH_WINDOWS=1
+test-windows: CMAKE_FLAGS += -DTARNVEL_WINDOWS_EXE=$(CURDIR)/$(WINDOWS_BUILD)/src/Tarnvel.exe
+test-windows: windows build
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+	cd $(BUILD) && $(UNDER_LOAD) ctest --output-on-failure -j $(JOBS) -L wine $(CTEST_ARGS)
 
 # The prefix is checked before anything is built, so a refused install (under
 # sudo, say) leaves no files owned by another user in the build folder.
