@@ -10,7 +10,7 @@
 #                        program through it (label wine)
 # make fuzz   - build the libFuzzer target with clang in build-fuzz and run it
 #               for FUZZ_SECONDS (default 600)
-# make bench  - build Release in build-bench and run the benchmarks (bench/README.md);
+# make bench  - build Release in build-bench (and make windows) and run the benchmarks (bench/README.md);
 #               BENCH_QUICK=1 for a short run that only checks they work
 # make format       - apply the code style (.clang-format) to every C++ file
 # make format-check - fail when a C++ file does not follow it (CI)
@@ -140,10 +140,11 @@ fuzz:
 	$(FUZZ_BUILD)/fuzz_profile -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
 	    -dict=fuzz/profile.dict -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus fuzz/corpus
 
-bench: deps
+# The Windows figure (f) measures the Windows build of `make windows`.
+bench: deps windows
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target Tarnvel tarnvel_bench_baseline tarnvel_bench_ini tarnvel_bench_probe tarnvel_desktop_session
-	bash bench/run.sh $(BENCH_BUILD)
+	bash bench/run.sh $(BENCH_BUILD) $(WINDOWS_BUILD)
 
 CXX_SOURCES = $(shell git ls-files '*.cpp' '*.h')
 
