@@ -39,9 +39,10 @@ struct DesktopRules
     // The lines of a settings file the program writes anew end so.
     QByteArray newFileLineEnd = "\n";
     // How long after the pointer has left a control the program may learn of
-    // it. Windows sends WM_MOUSELEAVE at once; Wine looks where the pointer
-    // is every hover time (400 ms) and sends it then, so a pointer that
-    // leaves and comes back sooner never left for the program.
+    // it. Windows sends WM_MOUSELEAVE at once; Wine sends it from a timer
+    // that looks where the pointer is (the hover time, 400 ms), so a pointer
+    // that leaves and comes back sooner never left for the program (seen in
+    // the hint test: back within tens of ms, never noticed; 800 ms, always).
     int pointerLeaveNoticedWithinMs = 0;
 
     // The frame the program's sizes and positions refer to: its own under
