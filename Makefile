@@ -10,7 +10,7 @@
 #                        program through it (label wine)
 # make fuzz   - build the libFuzzer target with clang in build-fuzz and run it
 #               for FUZZ_SECONDS (default 600)
-# make bench  - build Release in build-bench and run the benchmarks (bench/README.md);
+# make bench  - build Release in build-bench (and make windows) and run the benchmarks (bench/README.md);
 #               BENCH_QUICK=1 for a short run that only checks they work
 # make format       - apply the code style (.clang-format) to every C++ file
 # make format-check - fail when a C++ file does not follow it (CI)
@@ -21,7 +21,9 @@
 # make uninstall - remove what make install put into PREFIX; keeps Tarnvel.ini
 # make windows      - cross-build for Windows with mingw-w64 in build-windows:
 #                    build-windows/src/Tarnvel.exe (the Win32 backend, no Qt) and the tests
-# make test-windows - the same, then run its tests under Wine (ctest)
+# make test-windows - the same, then run its tests under Wine (ctest), and the
+#                    real-window tests and the setup program against its
+#                    Tarnvel.exe under Wine (the Linux build's, label wine)
 # make dist-windows - the Windows downloads in dist/: Tarnvel-<version>-win64.zip
 #                     (Tarnvel.exe and README.txt) and Tarnvel-<version>-win64-setup.exe,
 #                     from WINDOWS_EXE (default build-windows/src/Tarnvel.exe; build it first)
@@ -103,8 +105,13 @@ windows:
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(filter 1,$(WERROR)),-DTARNVEL_WERROR=ON) >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-test-windows: windows
+# Then the real-window tests against that Tarnvel.exe under Wine: the Linux
+# build's test programs (label wine), told where the exe is.
+test-windows: DEPS_ENV += WITH_WINDOWS=1
+test-windows: CMAKE_FLAGS += -DTARNVEL_WINDOWS_EXE=$(CURDIR)/$(WINDOWS_BUILD)/src/Tarnvel.exe
+test-windows: windows build
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+	cd $(BUILD) && $(UNDER_LOAD) ctest --output-on-failure -j $(JOBS) -L wine $(CTEST_ARGS)
 
 # The prefix is checked before anything is built, so a refused install (under
 # sudo, say) leaves no files owned by another user in the build folder.
@@ -133,10 +140,11 @@ fuzz:
 	$(FUZZ_BUILD)/fuzz_profile -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
 	    -dict=fuzz/profile.dict -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus fuzz/corpus
 
-bench: deps
+# The Windows figure (f) measures the Windows build of `make windows`.
+bench: deps windows
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target Tarnvel tarnvel_bench_baseline tarnvel_bench_ini tarnvel_bench_probe tarnvel_desktop_session
-	bash bench/run.sh $(BENCH_BUILD)
+	bash bench/run.sh $(BENCH_BUILD) $(WINDOWS_BUILD)
 
 CXX_SOURCES = $(shell git ls-files '*.cpp' '*.h')
 

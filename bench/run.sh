@@ -2,7 +2,8 @@
 # Runs the Tarnvel benchmarks on a private X server and prints medians and
 # ratios, ratio lines last. See bench/README.md for what each figure means.
 #
-#   bash bench/run.sh [BUILD_DIR]     (default build-bench; `make bench` does this)
+#   bash bench/run.sh [BUILD_DIR [WINDOWS_BUILD_DIR]]
+#       (default build-bench and build-windows; `make bench` does this)
 #
 # BENCH_PAIRS          A/B pairs for start-up, memory and the settings file (10)
 # BENCH_IDLE_SECONDS   length of the idle window (10)
@@ -15,6 +16,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build-bench}" && pwd)
+windows_build=$(cd "${2:-$root/build-windows}" && pwd)
 if [[ "${BENCH_QUICK:-0}" == 1 ]]; then
   pairs=${BENCH_PAIRS:-3}; idle_seconds=${BENCH_IDLE_SECONDS:-2}; idle_runs=${BENCH_IDLE_RUNS:-1}
 else
@@ -25,18 +27,23 @@ program=$build/src/Tarnvel
 baseline=$build/bench/tarnvel_bench_baseline
 probe=$build/bench/tarnvel_bench_probe
 ini_bench=$build/bench/tarnvel_bench_ini
-for f in "$program" "$baseline" "$probe" "$ini_bench"; do
-  [[ -x $f ]] || { echo "bench: $f is missing; run 'make bench'" >&2; exit 1; }
+# The Windows build as shipped (make windows: stripped, RelWithDebInfo) and
+# its yardstick, run through Wine.
+win_program=$windows_build/src/Tarnvel.exe
+win_baseline=$windows_build/tarnvel_bench_win32_baseline.exe
+for f in "$program" "$baseline" "$probe" "$ini_bench" "$win_program" "$win_baseline"; do
+  [[ -f $f ]] || { echo "bench: $f is missing; run 'make bench'" >&2; exit 1; }
 done
 
 # --- a private X session ---------------------------------------------------
 # The whole run happens inside a session of the test harness's launcher: its
 # own Xvfb with openbox, private HOME and XDG folders, everything stopped by
-# process id when the run ends.
+# process id when the run ends; a private Wine prefix for the Windows build,
+# its wineserver stopped with it.
 session=$build/tests/harness/tarnvel_desktop_session
 if [[ -z ${TARNVEL_BENCH_SESSION:-} ]]; then
   [[ -x $session ]] || { echo "bench: $session is missing; run 'make bench'" >&2; exit 1; }
-  TARNVEL_BENCH_SESSION=openbox exec "$session" --wm openbox -- bash "$0" "$build"
+  TARNVEL_BENCH_SESSION=openbox exec "$session" --wm openbox --wine -- bash "$0" "$build" "$windows_build"
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarnvel-bench.XXXXXX")
@@ -146,6 +153,20 @@ for ((i = 0; i < pairs; i++)); do
   "$ini_bench" copy "$work/ini/Tarnvel.ini" >>"$work/e.copy"
 done
 
+# (f): the Windows build under Wine against an empty Win32 window under
+# Wine. Wine's server and services stay up between the runs, as Windows' own
+# do (wineserver -p); one unmeasured start of each first, since the first
+# program in a prefix starts those services.
+mkdir "$work/win"
+cp "$win_program" "$work/win/Tarnvel.exe"
+wineserver -p
+probe "$work/f.warm" -- wine "$work/win/Tarnvel.exe"
+probe "$work/f.warm" -- wine "$win_baseline"
+for ((i = 0; i < pairs; i++)); do
+  probe "$work/f.program" -- wine "$work/win/Tarnvel.exe"
+  probe "$work/f.baseline" -- wine "$win_baseline"
+done
+
 a_program=$(median "$work/a.program" paint_ms);  a_baseline=$(median "$work/a.baseline" paint_ms)
 b_program=$(median "$work/a.program" maxrss_kb); b_baseline=$(median "$work/a.baseline" maxrss_kb)
 d_big=$(median "$work/d.big" settle_ms);         d_none=$(median "$work/d.none" settle_ms)
@@ -167,8 +188,15 @@ printf '%-44s %10s      baseline %10s\n' "(c) idle ${idle_seconds} s: CPU ticks,
 printf '%-44s %10s      baseline %10s\n' "    idle ${idle_seconds} s: wake-ups, most of $idle_runs runs" "$c_wakeups" "$cb_wakeups"
 printf '%-44s %10s ms   no file  %10s ms\n' "(d) start-up until placed, 10 MiB INI, median" "$d_big" "$d_none"
 printf '%-44s %10s ms   copy     %10s ms\n' "(e) TIniFile read+write of 10 MiB, median" "$e_ini" "$e_copy"
+f_program=$(median "$work/f.program" paint_ms); f_baseline=$(median "$work/f.baseline" paint_ms)
+paste <(field "$work/f.program" paint_ms) <(field "$work/f.baseline" paint_ms) \
+  | awk '{ printf "pair_ratio=%.4f\n", $1 / $2 }' >"$work/f.pairs"
+printf '%-44s %10s ms   baseline %10s ms\n' "(f) Tarnvel.exe under Wine, first paint, median" "$f_program" "$f_baseline"
+printf '%-44s %10s\n' "    ratio within each pair, median" "$(median "$work/f.pairs" pair_ratio)"
+printf '%-44s %10s KiB  baseline %10s KiB\n' "    size of the .exe" \
+  "$(( $(stat -c %s "$win_program") / 1024 ))" "$(( $(stat -c %s "$win_baseline") / 1024 ))"
 
-ra=$(ratio "$a_program" "$a_baseline"); rb=$(ratio "$b_program" "$b_baseline")
+ra=$(ratio "$a_program" "$a_baseline"); rb=$(ratio "$b_program" "$b_baseline"); rf=$(ratio "$f_program" "$f_baseline")
 rd=$(ratio "$d_big" "$d_none");         re=$(ratio "$e_ini" "$e_copy")
 c_verdict=$([[ $c_ticks == 0 && $c_wakeups == 0 ]] && echo met || echo MISSED)
 printf 'ratio (a) start-up / baseline            %6s  target <= 1.30  %s\n' "$ra" "$(verdict "$ra" 1.30)"
@@ -176,3 +204,4 @@ printf 'ratio (b) peak memory / baseline         %6s  target <= 1.15  %s\n' "$rb
 printf 'idle  (c) CPU ticks %s, wake-ups %s          target 0, 0     %s\n' "$c_ticks" "$c_wakeups" "$c_verdict"
 printf 'ratio (d) start-up 10 MiB INI / no file  %6s  target <= 1.30  %s\n' "$rd" "$(verdict "$rd" 1.30)"
 printf 'ratio (e) INI read+write / plain copy    %6s  target <= 3.00  %s\n' "$re" "$(verdict "$re" 3.00)"
+printf 'ratio (f) Windows start-up / Win32 empty %6s  (under Wine; no target)\n' "$rf"

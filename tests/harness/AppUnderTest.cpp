@@ -182,6 +182,15 @@ std::optional<QPoint> AppUnderTest::framePosition() const
     return reader().framePosition(xcb_window_t(m_window));
 }
 
+std::optional<QPoint> AppUnderTest::position() const
+{
+    const std::optional<QPoint> frame = framePosition();
+    const std::optional<QMargins> extents = frameExtents();
+    if (!frame || !extents)
+        return std::nullopt;
+    return desktopRules().positionOfFrameAt(*frame, *extents);
+}
+
 QStringList AppUnderTest::netWmState() const
 {
     return reader().netWmState(xcb_window_t(m_window));
@@ -289,6 +298,12 @@ bool AppUnderTest::moveFrameTo(QPoint topLeft)
     return reader().sendToWindowManager(xcb_window_t(m_window), "_NET_MOVERESIZE_WINDOW",
                                         {northWest | xGiven | yGiven | fromPager,
                                          uint32_t(topLeft.x()), uint32_t(topLeft.y()), 0, 0});
+}
+
+bool AppUnderTest::moveTo(QPoint position)
+{
+    const std::optional<QMargins> extents = frameExtents();
+    return extents && moveFrameTo(desktopRules().frameAt(position, *extents));
 }
 
 bool AppUnderTest::minimise()

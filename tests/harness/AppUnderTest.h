@@ -91,10 +91,14 @@ public:
     std::optional<QMargins> frameExtents() const; // _NET_FRAME_EXTENTS
     std::optional<QRect> frameRect() const;       // client rect grown by the frame extents
     std::optional<QPoint> framePosition() const;  // its top-left corner: where a pager puts it
-    QStringList netWmState() const;               // _NET_WM_STATE atoms
-    QStringList allowedActions() const;           // _NET_WM_ALLOWED_ACTIONS atoms
-    QString title() const;                        // _NET_WM_NAME
-    std::optional<QSize> minSize() const;         // WM_NORMAL_HINTS
+    // Where the program has its window, the position it saves: the frame's
+    // top-left corner, or under Wine that of Windows' frame round the same
+    // client area (DesktopRules::programFrame).
+    std::optional<QPoint> position() const;
+    QStringList netWmState() const;       // _NET_WM_STATE atoms
+    QStringList allowedActions() const;   // _NET_WM_ALLOWED_ACTIONS atoms
+    QString title() const;                // _NET_WM_NAME
+    std::optional<QSize> minSize() const; // WM_NORMAL_HINTS
     std::optional<QSize> maxSize() const;
     // Mapped, not minimised, and answering the window manager's ping: input
     // sent now reaches the window.
@@ -120,6 +124,8 @@ public:
     // Moves the window so that its frame's top-left corner is at topLeft, as
     // a taskbar or pager does for the user (_NET_MOVERESIZE_WINDOW).
     bool moveFrameTo(QPoint topLeft);
+    // Moves the window, as above, so that the program has it at position().
+    bool moveTo(QPoint position);
     // Asks the window manager to minimise the window (WM_CHANGE_STATE), and
     // to activate it again (_NET_ACTIVE_WINDOW), as a taskbar does.
     bool minimise();

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -245,7 +246,9 @@ QProcessEnvironment X11Session::environment() const
         env.insert(QStringLiteral("WINEPREFIX"), m_winePrefix);
         // No .NET or browser engine: a new prefix would otherwise offer to
         // download them.
-        env.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
+        // No menu entries or file associations written for the user.
+        env.insert(QStringLiteral("WINEDLLOVERRIDES"),
+                   QStringLiteral("mscoree,mshtml=;winemenubuilder.exe=d"));
     }
     return env;
 }
@@ -387,6 +390,26 @@ bool X11Session::waitForWindowManager(QString *why)
 bool X11Session::makeWinePrefix(QString *why)
 {
     m_winePrefix = QDir(m_workDir).filePath(QStringLiteral("wine"));
+    // A prefix costs wineboot half a minute on two busy cores, a copy of a
+    // fresh one two seconds: a template made once for many sessions.
+    const QString prefixTemplate = qEnvironmentVariable("TARNVEL_WINE_PREFIX_TEMPLATE");
+    if (!prefixTemplate.isEmpty()) {
+        if (!QFileInfo::exists(prefixTemplate + QStringLiteral("/system.reg"))) {
+            *why = QStringLiteral("no Wine prefix at %1 (TARNVEL_WINE_PREFIX_TEMPLATE)")
+                           .arg(prefixTemplate);
+            return false;
+        }
+        ChildProcess copy;
+        if (!copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), prefixTemplate, m_winePrefix},
+                        environment(), ChildProcess::Output::Log, log("wineprefix-copy"))
+            || !copy.waitForEnd(WineBootTimeoutMs) || copy.exitCode() != 0) {
+            copy.stop();
+            *why = QStringLiteral("cannot copy the Wine prefix template: ")
+                    + tail(log("wineprefix-copy"));
+            return false;
+        }
+        return true;
+    }
     ChildProcess boot;
     if (!boot.start(QStringLiteral("wineboot"), {QStringLiteral("-i")}, environment(),
                     ChildProcess::Output::Log, log("wineboot"))) {

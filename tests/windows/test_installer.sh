@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # The Windows setup program under Wine, in a private Wine prefix: a silent
 # install for the current user (files, the entry in the user's installed
-# programs, the Start-menu shortcut), an update over it that keeps the saved
-# position, and a silent uninstall through the registered command that
-# removes everything it installed and keeps Tarnvel.ini.
-#   test_installer.sh <setup.exe> <version> [<Tarnvel.exe it should install>]
-# Needs wine (64-bit) and no display: a silent setup shows no window.
+# programs, the Start-menu shortcut), the installed program started where it
+# is installed and closed, saving its position beside itself, an update over
+# it that keeps the saved position, and a silent uninstall through the
+# registered command that removes everything it installed and keeps
+# Tarnvel.ini.
+#   test_installer.sh <setup.exe> <version> [<Tarnvel.exe it should install> [<zip>]]
+# Needs wine (64-bit), xdotool and an X display with a window manager for
+# the installed program (tarnvel_desktop_session gives one); the setup runs
+# without: a silent setup shows no window. TARNVEL_WINE_PREFIX_TEMPLATE names
+# a fresh prefix to copy rather than make.
 set -uo pipefail
 
 setup=$(realpath "$1")
 version=$2
 exe=${3:+$(realpath "$3")}
+zip=${4:+$(realpath "$4")}
+display=${DISPLAY:-}
 
 work=$(mktemp -d)
 export WINEPREFIX="$work/prefix" HOME="$work/home" WINEDEBUG=-all
@@ -53,7 +60,20 @@ registered() {
 }
 registered_value() { registered | sed -n "s/^$1=//p"; }
 
-timeout 300 wineboot -i >/dev/null 2>&1 && wait_prefix_idle || { echo "FAIL: no Wine prefix"; exit 1; }
+if [[ -n ${TARNVEL_WINE_PREFIX_TEMPLATE:-} ]]; then
+    cp -a "$TARNVEL_WINE_PREFIX_TEMPLATE" "$WINEPREFIX" || { echo "FAIL: no copy of the Wine prefix"; exit 1; }
+else
+    timeout 300 wineboot -i >/dev/null 2>&1 && wait_prefix_idle || { echo "FAIL: no Wine prefix"; exit 1; }
+fi
+
+# --- the portable download ---
+if [[ -n $zip ]]; then
+    check "the zip holds the program and its read-me" \
+        same_text "$(cmake -E tar tf "$zip" | LC_ALL=C sort)" $'README.txt\nTarnvel.exe'
+    unpacked="$work/unpacked"
+    mkdir -p "$unpacked" && (cd "$unpacked" && cmake -E tar xf "$zip")
+    check "the zip's program is the one given" cmp -s "$exe" "$unpacked/Tarnvel.exe"
+fi
 
 # --- the setup program itself ---
 check "the setup is a 64-bit program" same_text "$(od -An -tx1 -j$(( $(od -An -tu4 -j60 -N4 "$setup") + 4 )) -N2 "$setup" | tr -d ' ')" "6486"
@@ -93,6 +113,28 @@ check "EstimatedSize is the installed size in KiB ($estimated vs $size_kib)" \
 check "Start-menu shortcut" test -f "$shortcut"
 check "it starts the installed program" \
     grep -qiF "$install_dir_windows\\Tarnvel.exe" <(strings -el "$shortcut" 2>/dev/null; strings "$shortcut")
+
+# --- the installed program starts where it is installed and saves there ---
+# Started as the shortcut starts it, its window found, and closed as
+# Windows closes a program (WM_CLOSE, from taskkill without /f): the first
+# run saves the position it opened at into Tarnvel.ini beside the program.
+started_and_saved() {
+    local pid window
+    [[ -n $display ]] || { echo "no X display to start the installed program on"; return 1; }
+    # Wine's services started by the setup have no display, and a program
+    # started beside them would have none either: a fresh start.
+    wait_prefix_idle
+    DISPLAY=$display wine "$install_dir_windows\\Tarnvel.exe" >/dev/null 2>&1 &
+    pid=$!
+    window=$(DISPLAY=$display timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name '^Tarnvel$' | head -n 1)
+    [[ -n $window ]] || { echo "no window"; kill "$pid"; return 1; }
+    DISPLAY=$display run_wine taskkill /im Tarnvel.exe >/dev/null 2>&1
+    timeout 30 tail --pid="$pid" -f /dev/null || { echo "still running"; kill "$pid"; return 1; }
+    wait "$pid" || { echo "exit code $?"; return 1; }
+    same_text "$(cat "$install_dir/Tarnvel.ini" 2>/dev/null)" $'[POS]\r\nLeft=100\r\nTop=100\r'
+}
+check "the installed program starts and saves beside itself" started_and_saved
+rm -f "$install_dir/Tarnvel.ini"
 
 # --- an update over the installed program keeps the saved position ---
 position="$work/position.ini"

@@ -53,7 +53,7 @@ void startAt(AppUnderTest &app, QPoint position)
                       .toLatin1());
     ini.close();
     QVERIFY2(app.start(), qPrintable(app.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), position, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(app.position(), position, WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(showsBlackCaption(app.grab(), cardRect(0, 0)), WaitMs);
 }
 
@@ -104,11 +104,12 @@ void tst_X11Commands::collapseAndExpandGiveBackTheHeight()
     QCOMPARE(app.frameRect()->width(), expanded.width());
 
     // Moved while collapsed: expanding restores the height, not the place.
-    QVERIFY(app.moveFrameTo(QPoint(420, 330)));
-    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(420, 330), WaitMs);
+    QVERIFY(app.moveTo(QPoint(420, 330)));
+    QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(420, 330), WaitMs);
     QVERIFY(clickAgain(app, Hearts));
     QTRY_COMPARE_WITH_TIMEOUT(outerHeight(app), expanded.height(), WaitMs);
-    QCOMPARE(*app.frameRect(), QRect(QPoint(420, 330), expanded.size()));
+    QCOMPARE(app.position(), QPoint(420, 330));
+    QCOMPARE(app.frameRect()->size(), expanded.size());
     // Painted again where the window grew back.
     QTRY_VERIFY_WITH_TIMEOUT(played(app, 2, 3), WaitMs);
 }
@@ -127,16 +128,16 @@ void tst_X11Commands::alwaysOnTopSwitchKeepsEverything()
         return;
 
     // Moved by the user first: the switch must not put it back.
-    QVERIFY(app.moveFrameTo(QPoint(500, 400)));
-    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(500, 400), WaitMs);
+    QVERIFY(app.moveTo(QPoint(500, 400)));
+    QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(500, 400), WaitMs);
     const unsigned long window = app.window();
 
     QVERIFY(app.click(Clubs));
     QTRY_VERIFY2_WITH_TIMEOUT(!onTop(app), qPrintable(app.describe()), WaitMs);
-    QCOMPARE(app.framePosition(), QPoint(500, 400));
+    QCOMPARE(app.position(), QPoint(500, 400));
     QVERIFY(clickAgain(app, Clubs));
     QTRY_VERIFY2_WITH_TIMEOUT(onTop(app), qPrintable(app.describe()), WaitMs);
-    QCOMPARE(app.framePosition(), QPoint(500, 400));
+    QCOMPARE(app.position(), QPoint(500, 400));
     QCOMPARE(app.window(), window);
 
     QVERIFY(played(app, 0, 1));
@@ -215,8 +216,8 @@ void tst_X11Commands::closePathsEndTheProgramThroughTheSave()
     startAt(app, QPoint(100, 100));
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(app.moveFrameTo(QPoint(333, 222)));
-    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(333, 222), WaitMs);
+    QVERIFY(app.moveTo(QPoint(333, 222)));
+    QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(333, 222), WaitMs);
 
     if (how == QLatin1String("spades")) {
         QVERIFY(app.click(Spades));

@@ -4,6 +4,7 @@
 
 #include "AppUnderTest.h"
 #include "CardPixels.h"
+#include "DesktopRules.h"
 #include "OtherProgramWindow.h"
 #include "X11TestMain.h"
 
@@ -35,7 +36,7 @@ void startAt(AppUnderTest &app, QPoint position)
                       .toLatin1());
     ini.close();
     QVERIFY2(app.start(), qPrintable(app.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), position, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(app.position(), position, WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(showsBlackCaption(app.grab(), cardRect(3, 7)), WaitMs);
 }
 
@@ -58,6 +59,9 @@ void movePointer(AppUnderTest &app, QPoint root)
 void restOnPicture(AppUnderTest &app)
 {
     movePointer(app, Outside);
+    // Away as long as a user's pointer would be for the program to notice
+    // (DesktopRules): nothing on the screen shows when it has.
+    QTest::qWait(desktopRules().pointerLeaveNoticedWithinMs);
     if (!QTest::currentTestFailed())
         movePointer(app, app.clientRect().topLeft() + Clubs);
 }

@@ -4,6 +4,7 @@
 
 #include "AppUnderTest.h"
 #include "CardPixels.h"
+#include "DesktopRules.h"
 #include "X11TestMain.h"
 
 #include <QDir>
@@ -34,12 +35,20 @@ bool writeSettings(const AppUnderTest &app, const QByteArray &content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
-QByteArray savedAt(QPoint position)
+// A settings file holding position, its lines ending in lineEnd.
+QByteArray savedAt(QPoint position, const QByteArray &lineEnd = "\n")
 {
-    return QStringLiteral("[POS]\nLeft=%1\nTop=%2\n")
+    return QStringLiteral("[POS]%3Left=%1%3Top=%2%3")
             .arg(position.x())
             .arg(position.y())
+            .arg(QString::fromLatin1(lineEnd))
             .toLatin1();
+}
+
+// The file the program writes where there was none.
+QByteArray newlySavedAt(QPoint position)
+{
+    return savedAt(position, desktopRules().newFileLineEnd);
 }
 
 // The program's visible windows other than its main window.
@@ -95,12 +104,12 @@ void tst_X11Position::opensAtSavedPosition()
     if (!file.isNull())
         QVERIFY(writeSettings(app, file));
     QVERIFY2(app.start(), qPrintable(app.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), position, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(app.position(), position, WaitMs);
 
     QVERIFY(app.closeByWindowManager());
     QCOMPARE(app.waitForExit(), std::optional<int>(0));
     if (file.isNull())
-        QCOMPARE(readSettings(app), savedAt(position));
+        QCOMPARE(readSettings(app), newlySavedAt(position));
 }
 
 void tst_X11Position::closedWindowComesBackWhereItWas()
@@ -108,16 +117,16 @@ void tst_X11Position::closedWindowComesBackWhereItWas()
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY(writeSettings(app, "; kept as it is\n[Other]\nLeft=1\n\n[POS]\nLeft=7\nTop=8\n"));
     QVERIFY2(app.start(), qPrintable(app.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(7, 8), WaitMs);
-    QVERIFY(app.moveFrameTo(QPoint(450, 350)));
-    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(450, 350), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(7, 8), WaitMs);
+    QVERIFY(app.moveTo(QPoint(450, 350)));
+    QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(450, 350), WaitMs);
     QVERIFY(app.closeByWindowManager());
     QCOMPARE(app.waitForExit(), std::optional<int>(0));
     QCOMPARE(readSettings(app),
              QByteArray("; kept as it is\n[Other]\nLeft=1\n\n[POS]\nLeft=450\nTop=350\n"));
 
     QVERIFY2(app.start(), qPrintable(app.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(450, 350), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(450, 350), WaitMs);
 }
 
 void tst_X11Position::positionHoldsOverRestarts()
@@ -131,9 +140,8 @@ void tst_X11Position::positionHoldsOverRestarts()
     for (int run = 1; run <= 6; ++run) {
         QVERIFY2(app.start(), qPrintable(app.errorString()));
         // Every start is seen through, so that the message shows the drift.
-        held = QTest::qWaitFor([&] { return app.framePosition() == QPoint(250, 250); }, WaitMs)
-                && held;
-        const QPoint at = app.framePosition().value_or(QPoint(-1, -1));
+        held = QTest::qWaitFor([&] { return app.position() == QPoint(250, 250); }, WaitMs) && held;
+        const QPoint at = app.position().value_or(QPoint(-1, -1));
         seen << QStringLiteral("%1,%2").arg(at.x()).arg(at.y());
         QVERIFY(app.closeByWindowManager());
         QCOMPARE(app.waitForExit(), std::optional<int>(0));
@@ -147,9 +155,9 @@ void tst_X11Position::readOncePerRun()
 {
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY2(app.start(), qPrintable(app.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(100, 100), WaitMs);
-    QVERIFY(app.moveFrameTo(QPoint(450, 350)));
-    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(450, 350), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(100, 100), WaitMs);
+    QVERIFY(app.moveTo(QPoint(450, 350)));
+    QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(450, 350), WaitMs);
     QVERIFY(writeSettings(app, savedAt(QPoint(10, 10))));
 
     // Minimised and restored, then clicked as a user would once it is back.
@@ -161,7 +169,7 @@ void tst_X11Position::readOncePerRun()
     QTRY_VERIFY2_WITH_TIMEOUT(minimised(app), qPrintable(app.describe()), WaitMs);
     QVERIFY(app.activate());
     QTRY_VERIFY2_WITH_TIMEOUT(app.isShownAndResponsive(), qPrintable(app.describe()), WaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(450, 350), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(450, 350), WaitMs);
 
     // Always-on-top off and on again.
     QVERIFY(app.click(Clubs));
@@ -169,28 +177,28 @@ void tst_X11Position::readOncePerRun()
     QVERIFY(app.click(Background));
     QVERIFY(app.click(Clubs));
     QTRY_VERIFY2_WITH_TIMEOUT(onTop(app), qPrintable(app.describe()), WaitMs);
-    QCOMPARE(app.framePosition(), QPoint(450, 350));
+    QCOMPARE(app.position(), QPoint(450, 350));
 }
 
 void tst_X11Position::closedWhileMinimisedSavesPlaceBeforeIt()
 {
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY2(app.start(), qPrintable(app.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(100, 100), WaitMs);
-    QVERIFY(app.moveFrameTo(QPoint(250, 260)));
-    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(250, 260), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(100, 100), WaitMs);
+    QVERIFY(app.moveTo(QPoint(250, 260)));
+    QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(250, 260), WaitMs);
     QVERIFY(app.minimise());
     QTRY_VERIFY2_WITH_TIMEOUT(minimised(app), qPrintable(app.describe()), WaitMs);
     QVERIFY(app.closeByWindowManager());
     QCOMPARE(app.waitForExit(), std::optional<int>(0));
-    QCOMPARE(readSettings(app), savedAt(QPoint(250, 260)));
+    QCOMPARE(readSettings(app), newlySavedAt(QPoint(250, 260)));
 }
 
 void tst_X11Position::failedSaveKeepsWindowOpen()
 {
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY2(app.start(), qPrintable(app.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(100, 100), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(100, 100), WaitMs);
     // A folder where the file should be: the save fails even for root.
     QVERIFY(QDir().mkpath(settingsPath(app)));
 
@@ -215,7 +223,7 @@ void tst_X11Position::failedSaveKeepsWindowOpen()
     QVERIFY(QDir(settingsPath(app)).removeRecursively());
     QVERIFY(app.closeByWindowManager());
     QCOMPARE(app.waitForExit(), std::optional<int>(0));
-    QCOMPARE(readSettings(app), savedAt(QPoint(100, 100)));
+    QCOMPARE(readSettings(app), newlySavedAt(QPoint(100, 100)));
 }
 
 TARNVEL_X11_TEST_MAIN(tst_X11Position)

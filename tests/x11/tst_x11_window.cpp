@@ -4,6 +4,7 @@
 
 #include "AppUnderTest.h"
 #include "CardPixels.h"
+#include "DesktopRules.h"
 #include "OtherProgramWindow.h"
 #include "X11TestMain.h"
 
@@ -91,10 +92,11 @@ void tst_X11Window::frameLandsAtRequestedPosition()
     QVERIFY2(app.start(), qPrintable(app.errorString()));
 
     const QPoint expected(293, 165);
-    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), expected, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(app.position(), expected, WaitMs);
     // The frame is around the client area, not at its place.
+    const QMargins extents = *app.frameExtents();
     QCOMPARE(app.clientRect().topLeft(),
-             expected + QPoint(app.frameExtents()->left(), app.frameExtents()->top()));
+             desktopRules().frameAt(expected, extents) + QPoint(extents.left(), extents.top()));
 }
 
 void tst_X11Window::windowManagerCloseEndsWithExitCodeZero()
@@ -185,7 +187,7 @@ void tst_X11Window::firstClickWhileAnotherProgramIsActive()
     const QRect card = cardRect(1, 2);
     const QPoint clubs(24, 136);
     // In place (no saved position: 100,100) and painted.
-    QTRY_COMPARE_WITH_TIMEOUT(app.framePosition(), QPoint(100, 100), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(100, 100), WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(showsBlackCaption(app.grab(), card), WaitMs);
     // On top, once the window manager has published it (mutter may take a
     // moment).
