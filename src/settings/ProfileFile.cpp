@@ -3,9 +3,14 @@
 #include "SettingsFileSystem.h"
 #include "SettingsLog.h"
 
-#include <vector>
+#include <memory>
 
 namespace {
+
+// Files are read a block at a time. The block is not zero-filled: only the
+// part a read fills is touched, so reading a small file leaves no 64 KiB of
+// touched heap behind in the program's resident memory.
+constexpr std::size_t BlockSize = 64 * 1024;
 
 // The user is only told that the file could not be written; the reason goes
 // to the log, so that a failed save can be looked into.
@@ -42,14 +47,14 @@ std::optional<std::string> readProfileFileForUpdate(const std::string &path)
     // every byte one more time; a file that grew meanwhile is read to its end.
     std::string content;
     content.reserve(static_cast<std::size_t>(file.size()) + 1024);
-    std::vector<char> block(64 * 1024);
+    const auto block = std::make_unique_for_overwrite<char[]>(BlockSize);
     for (;;) {
-        const std::optional<std::size_t> size = file.read(block.data(), block.size());
+        const std::optional<std::size_t> size = file.read(block.get(), BlockSize);
         if (!size)
             return logFailedReadForUpdate(path, file.error());
         if (*size == 0)
             break;
-        content.append(block.data(), *size);
+        content.append(block.get(), *size);
     }
     return content;
 }
@@ -60,12 +65,12 @@ std::string readProfileFileString(const std::string &path, std::string_view sect
     SettingsInputFile file(path);
     if (file.state() != SettingsInputFile::State::Open)
         return {};
-    std::vector<char> block(64 * 1024);
+    const auto block = std::make_unique_for_overwrite<char[]>(BlockSize);
     bool failed = false;
     const auto nextBlock = [&]() -> std::string_view {
-        const std::optional<std::size_t> size = file.read(block.data(), block.size());
+        const std::optional<std::size_t> size = file.read(block.get(), BlockSize);
         failed = !size;
-        return failed ? std::string_view() : std::string_view(block.data(), *size);
+        return failed ? std::string_view() : std::string_view(block.get(), *size);
     };
     std::string value = readProfileStringFrom(nextBlock, section, key);
     return failed ? std::string() : value;
