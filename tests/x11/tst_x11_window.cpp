@@ -3,6 +3,7 @@
 // ends, and what it shows.
 
 #include "AppUnderTest.h"
+#include "ImageBands.h"
 #include "CardPixels.h"
 #include "DesktopRules.h"
 #include "OtherProgramWindow.h"
@@ -16,25 +17,6 @@ using namespace x11test;
 namespace {
 
 constexpr QSize ClientSize(316, 217);
-
-// Runs of scanlines that are not a single flat colour, as [first, last].
-QList<std::pair<int, int>> busyBands(const QImage &image)
-{
-    QList<std::pair<int, int>> bands;
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb first = image.pixel(0, y);
-        bool flat = true;
-        for (int x = 1; x < image.width() && flat; ++x)
-            flat = image.pixel(x, y) == first;
-        if (flat)
-            continue;
-        if (!bands.isEmpty() && bands.last().second == y - 1)
-            bands.last().second = y;
-        else
-            bands.append({y, y});
-    }
-    return bands;
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // Run against TARNVEL_X11_EXE through TARNVEL_X11_RUN_WITH=wine only.
 
 #include "AppUnderTest.h"
+#include "ImageBands.h"
 #include "CardPixels.h"
 #include "DesktopRules.h"
 #include "X11Session.h"
@@ -73,25 +74,6 @@ bool setDensity(AppUnderTest &app, int dpi)
                           QStringLiteral("REG_DWORD"), QStringLiteral("/d"), QString::number(dpi),
                           QStringLiteral("/f")})
             && reg.waitForEnd(EndSessionTimeoutMs) && reg.exitCode() == 0;
-}
-
-// Scanline runs that are not a single flat colour, as [first, last].
-QList<std::pair<int, int>> busyBands(const QImage &image)
-{
-    QList<std::pair<int, int>> bands;
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb first = image.pixel(0, y);
-        bool flat = true;
-        for (int x = 1; x < image.width() && flat; ++x)
-            flat = image.pixel(x, y) == first;
-        if (flat)
-            continue;
-        if (!bands.isEmpty() && bands.last().second == y - 1)
-            bands.last().second = y;
-        else
-            bands.append({y, y});
-    }
-    return bands;
 }
 
 QPoint pointerAt(AppUnderTest &app)
