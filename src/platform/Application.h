@@ -67,6 +67,10 @@ public:
     void ShowException(const std::exception &error);
 
 private:
+    // Destroys the forms, later ones first, and forgets the application
+    // (each backend's destructor, before its own parts go).
+    void destroyForms();
+
     struct OwnedForm
     {
         std::unique_ptr<TForm> form;

@@ -80,6 +80,14 @@ QString AppUnderTest::filePath(const QString &name) const
     return QDir(m_appDir).filePath(name);
 }
 
+bool AppUnderTest::writeSavedPosition(QPoint position, const QByteArray &lineEnd) const
+{
+    QFile ini(filePath(QStringLiteral("Tarnvel.ini")));
+    const QByteArray content = "[POS]" + lineEnd + "Left=" + QByteArray::number(position.x())
+            + lineEnd + "Top=" + QByteArray::number(position.y()) + lineEnd;
+    return ini.open(QIODevice::WriteOnly) && ini.write(content) == content.size();
+}
+
 QString AppUnderTest::workingDirectory() const
 {
     return m_root.filePath(QStringLiteral("cwd"));

@@ -61,6 +61,9 @@ public:
 
     QString folder() const { return m_appDir; }  // holds the executable copy; empty InPlace
     QString filePath(const QString &name) const; // a file in folder()
+    // Writes Tarnvel.ini beside the executable copy with position as the
+    // saved one (lines ended as lineEnd); false if it cannot be written.
+    bool writeSavedPosition(QPoint position, const QByteArray &lineEnd = "\n") const;
     // The program's working directory: a fresh folder of its own, away from
     // the executable.
     QString workingDirectory() const;

@@ -27,8 +27,8 @@ WindowReader::WindowReader(const QString &display)
         return;
     m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
     // A program answers a ping by sending it on to the root window, where
-    // this connection hears it: Qt for those that select StructureNotify,
-    // Wine (as the window manager specification says) for SubstructureNotify.
+    // this connection hears it: Qt sends it to StructureNotify listeners,
+    // Wine to SubstructureNotify ones.
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(m_c);

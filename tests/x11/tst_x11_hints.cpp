@@ -8,7 +8,6 @@
 #include "OtherProgramWindow.h"
 #include "X11TestMain.h"
 
-#include <QFile>
 #include <QTest>
 
 using namespace x11test;
@@ -28,13 +27,7 @@ constexpr int NoHintWithinMs = 4 * HintPauseMs;
 // Started with a saved position, shown there and painted.
 void startAt(AppUnderTest &app, QPoint position)
 {
-    QFile ini(app.filePath(QStringLiteral("Tarnvel.ini")));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("[POS]\nLeft=%1\nTop=%2\n")
-                      .arg(position.x())
-                      .arg(position.y())
-                      .toLatin1());
-    ini.close();
+    QVERIFY(app.writeSavedPosition(position));
     QVERIFY2(app.start(), qPrintable(app.errorString()));
     QTRY_COMPARE_WITH_TIMEOUT(app.position(), position, WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(showsBlackCaption(app.grab(), cardRect(3, 7)), WaitMs);

@@ -464,10 +464,7 @@ void tst_X11Soak::randomInputKeepsTheWindowInStepWithTheModel()
           WarmUpActions, actions, runSeed);
 
     AppUnderTest app(TARNVEL_EXE);
-    QFile ini(app.filePath(QStringLiteral("Tarnvel.ini")));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("[POS]\nLeft=%1\nTop=%2\n").arg(Home.x()).arg(Home.y()).toLatin1());
-    ini.close();
+    QVERIFY(app.writeSavedPosition(Home));
     QVERIFY2(app.start(), qPrintable(app.errorString()));
 
     // Keys go to the focused window: start once the window is active, in

@@ -12,7 +12,6 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -113,10 +112,7 @@ void tst_X11Wayland::takesTheX11PathWhenAnXDisplayIsThere()
     app.environment().insert(QStringLiteral("WAYLAND_DISPLAY"),
                              X11Session::current()->waylandDisplay());
     app.environment().insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-    QFile ini(app.filePath(QStringLiteral("Tarnvel.ini")));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[POS]\nLeft=200\nTop=150\n");
-    ini.close();
+    QVERIFY(app.writeSavedPosition(QPoint(200, 150)));
 
     // Its window is an X11 client of XWayland: named by its process id.
     QVERIFY2(app.start(), qPrintable(app.errorString()));

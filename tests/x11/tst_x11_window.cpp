@@ -9,7 +9,6 @@
 #include "OtherProgramWindow.h"
 #include "X11TestMain.h"
 
-#include <QFile>
 #include <QTest>
 
 using namespace x11test;
@@ -67,10 +66,7 @@ void tst_X11Window::frameLandsAtRequestedPosition()
     // The window is created at 293,165; a saved position equal to it keeps
     // it there after the first activation too.
     AppUnderTest app(TARNVEL_EXE);
-    QFile ini(app.filePath(QStringLiteral("Tarnvel.ini")));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[POS]\r\nLeft=293\r\nTop=165\r\n");
-    ini.close();
+    QVERIFY(app.writeSavedPosition(QPoint(293, 165), "\r\n"));
     QVERIFY2(app.start(), qPrintable(app.errorString()));
 
     const QPoint expected(293, 165);

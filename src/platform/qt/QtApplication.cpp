@@ -17,8 +17,6 @@
 #include <optional>
 #include <unistd.h>
 
-TApplication *Application = nullptr;
-
 class TApplicationImpl
 {
 public:
@@ -121,15 +119,7 @@ TApplication::TApplication(int /*argc*/, char *argv[])
 
 TApplication::~TApplication()
 {
-    // Later forms first: the main window may be what they refer to.
-    while (!m_forms.empty()) {
-        OwnedForm owned = std::move(m_forms.back());
-        m_forms.pop_back();
-        owned.form.reset();
-        owned.forget();
-    }
-    if (Application == this)
-        Application = nullptr;
+    destroyForms();
 }
 
 void TApplication::Initialize()
