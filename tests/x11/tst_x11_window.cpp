@@ -9,6 +9,8 @@
 #include "OtherProgramWindow.h"
 #include "X11TestMain.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QTest>
 
 using namespace x11test;
@@ -94,6 +96,11 @@ void tst_X11Window::screenshotShowsFourRows()
     QTRY_VERIFY_WITH_TIMEOUT(showsBlackCaption(app.grab(), cardRect(3, 7)), WaitMs);
     const QImage image = app.grab();
     QCOMPARE(image.size(), ClientSize);
+    // Kept beside the test program, to be looked at (the README's picture,
+    // docs/tarnvel.png, is this file).
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(image.save(folder + QStringLiteral("/window.png")));
 
     // Each row is a framed panel 49 high at a 56 pixel pitch; between them
     // only the plain window background shows.
