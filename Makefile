@@ -25,8 +25,9 @@
 #                    real-window tests and the setup program against its
 #                    Tarnvel.exe under Wine (the Linux build's, label wine)
 # make dist-windows - the Windows downloads in dist/: Tarnvel-<version>-win64.zip
-#                     (Tarnvel.exe and README.txt) and Tarnvel-<version>-win64-setup.exe,
-#                     from WINDOWS_EXE (default build-windows/src/Tarnvel.exe; build it first)
+#                     (Tarnvel.exe and README.txt), Tarnvel-<version>-win64-setup.exe and
+#                     SHA256SUMS, the same bytes for the same commit, from WINDOWS_EXE
+#                     (default build-windows/src/Tarnvel.exe; build it first)
 # make soak   - build and run the real-window soak test long: SOAK_ACTIONS random
 #               clicks and keys (default 5000); TARNVEL_SOAK_SEED=<n> replays a run
 BUILD ?= build

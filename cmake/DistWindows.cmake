@@ -1,10 +1,16 @@
 # The Windows downloads, from a built Tarnvel.exe:
 #   cmake -DTARNVEL_EXE=<Tarnvel.exe> [-DDIST_DIR=<folder>] [-DTARNVEL_VERSION=x.y.z] \
 #         -P cmake/DistWindows.cmake
-# writes <folder>/Tarnvel-<version>-win64.zip (Tarnvel.exe and README.txt)
-# and <folder>/Tarnvel-<version>-win64-setup.exe (packaging/windows/Tarnvel.nsi,
-# made with makensis). DIST_DIR defaults to dist/ in the source folder; the
+# writes <folder>/Tarnvel-<version>-win64.zip (Tarnvel.exe and README.txt),
+# <folder>/Tarnvel-<version>-win64-setup.exe (packaging/windows/Tarnvel.nsi,
+# made with makensis) and <folder>/SHA256SUMS for both (`sha256sum -c`
+# checks them). DIST_DIR defaults to dist/ in the source folder; the
 # version to the one in the top-level CMakeLists.txt.
+#
+# The same Tarnvel.exe gives the same zip and setup, byte for byte: every
+# file carries one time, SOURCE_DATE_EPOCH (from the environment, else the
+# commit's date, else, in a source tarball, the date of its files), and the
+# zip is written by packaging/windows/stamp_and_zip.py (needs python3).
 cmake_minimum_required(VERSION 3.21)
 get_filename_component(source_dir ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
@@ -53,10 +59,30 @@ string(STRIP "${TARNVEL_LICENSE}" TARNVEL_LICENSE)
 configure_file(${source_dir}/packaging/windows/README.txt.in ${stage}/README.txt @ONLY NEWLINE_STYLE CRLF)
 file(COPY_FILE "${exe}" ${stage}/Tarnvel.exe)
 
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(epoch $ENV{SOURCE_DATE_EPOCH})
+else()
+    execute_process(COMMAND git -C ${source_dir} log -1 --format=%ct
+                    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE failed ERROR_QUIET)
+    if(failed OR NOT epoch)
+        # git archive gives every file the commit's time.
+        file(TIMESTAMP ${source_dir}/CMakeLists.txt epoch "%s" UTC)
+    endif()
+endif()
+if(NOT epoch MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH is not a number of seconds: '${epoch}'")
+endif()
+
+find_program(PYTHON3 NAMES python3 python)
+if(NOT PYTHON3)
+    message(FATAL_ERROR "python3 not found: it writes the zip")
+endif()
 set(zip ${dist}/${name}.zip)
 file(REMOVE ${zip})
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip Tarnvel.exe README.txt
-                WORKING_DIRECTORY ${stage} RESULT_VARIABLE failed)
+execute_process(COMMAND ${PYTHON3} ${source_dir}/packaging/windows/stamp_and_zip.py
+                        ${zip} ${epoch} ${stage} Tarnvel.exe README.txt
+                RESULT_VARIABLE failed)
 if(failed)
     message(FATAL_ERROR "Could not write ${zip}")
 endif()
@@ -78,3 +104,13 @@ if(failed OR NOT EXISTS ${setup})
 endif()
 message(STATUS "Wrote ${setup}")
 file(REMOVE_RECURSE ${stage})
+
+# In the format of sha256sum, the zip before the setup.
+set(sums "")
+foreach(download ${zip} ${setup})
+    file(SHA256 ${download} hash)
+    get_filename_component(download_name ${download} NAME)
+    string(APPEND sums "${hash}  ${download_name}\n")
+endforeach()
+file(WRITE ${dist}/SHA256SUMS "${sums}")
+message(STATUS "Wrote ${dist}/SHA256SUMS")

@@ -35,8 +35,9 @@ if [[ "${WITH_STRESS:-0}" == 1 ]]; then
 fi
 if [[ "${WITH_WINDOWS:-0}" == 1 ]]; then
   # make windows, make test-windows: cross-build for Windows, run the tests
-  # under Wine; make dist-windows: the Windows setup program.
-  packages+=(g++-mingw-w64-x86-64 wine wine64 doctest-dev nsis)
+  # under Wine; make dist-windows: the Windows setup program, and python3,
+  # which writes the zip.
+  packages+=(g++-mingw-w64-x86-64 wine wine64 doctest-dev nsis python3)
 fi
 if [[ "${WITH_WINE:-0}" == 1 ]]; then
   # make test-wine: the real-window harness runs Windows programs through
@@ -54,7 +55,6 @@ if [[ "${WITH_DESKTOPS:-0}" == 1 ]]; then
     qt6-wayland                         # Qt's Wayland plugin, for the Wayland-only case
   )
 fi
-
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
