@@ -58,13 +58,17 @@ ifeq ($(WERROR),1)
 CMAKE_FLAGS += -DTARNVEL_WERROR=ON
 endif
 
+# The build options are the configure presets' (CMakePresets.json, which an
+# IDE opens too); a target names its preset and adds only what its variables
+# ask for. The preset's folder is the default, BUILD another.
+PRESET := linux
+
 # SANITIZE=1: AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer
 # on the whole program and its tests, in a build folder of its own. The options
 # reach every test and every program a test starts, the real executable too.
 ifeq ($(SANITIZE),1)
 BUILD := build-asan
-SANITIZE_FLAGS := -fsanitize=address,undefined -fno-omit-frame-pointer
-CMAKE_FLAGS += "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)"
+PRESET := linux-asan
 export ASAN_OPTIONS := detect_leaks=1
 export UBSAN_OPTIONS := halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
@@ -76,7 +80,7 @@ deps:
 	@$(DEPS_ENV) bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake --preset $(PRESET) -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -98,12 +102,11 @@ test-wine: DEPS_ENV += WITH_WINE=1
 test-wine: build
 	cd $(BUILD) && $(UNDER_LOAD) ctest --output-on-failure -L wine $(CTEST_ARGS)
 
-# Windows: the toolchain file picks mingw-w64, and ctest runs every test
+# Windows: the preset's toolchain file picks mingw-w64, and ctest runs every test
 # through scripts/wine-run.sh (a Wine prefix of the build folder's own).
 windows:
 	@WITH_WINDOWS=1 bash scripts/install-deps.sh
-	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	    -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(filter 1,$(WERROR)),-DTARNVEL_WERROR=ON) >/dev/null
+	@cmake --preset windows-cross -B $(WINDOWS_BUILD) $(if $(filter 1,$(WERROR)),-DTARNVEL_WERROR=ON) >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # Then the real-window tests against that Tarnvel.exe under Wine: the Linux
@@ -143,7 +146,7 @@ fuzz:
 
 # The Windows figure (f) measures the Windows build of `make windows`.
 bench: deps windows
-	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --preset linux-bench -B $(BENCH_BUILD) >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target Tarnvel tarnvel_bench_baseline tarnvel_bench_ini tarnvel_bench_probe tarnvel_desktop_session
 	bash bench/run.sh $(BENCH_BUILD) $(WINDOWS_BUILD)
 

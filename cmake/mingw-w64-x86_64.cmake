@@ -1,5 +1,5 @@
 # Cross-builds the Windows program (64-bit) on Debian with mingw-w64:
-#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+#   cmake --preset windows-cross   (CMakePresets.json; make windows)
 # The posix thread model, so std::thread and std::mutex are there.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -13,7 +13,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# One executable that needs no DLL beyond Windows' own: the C++ and
-# winpthreads runtimes linked in.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# The program's own link rules (static runtimes) are in CMakeLists.txt, for
+# the native MSYS2 build too.
