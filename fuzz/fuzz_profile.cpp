@@ -42,8 +42,23 @@
 //    anywhere (one byte at a time, and in pieces of 1 to 16 bytes whose sizes
 //    come from the value part), gives what readProfileString gives for the
 //    whole file.
+// 6. UTF-16 files (content that starts with FF FE or FE FF; every other input
+//    is also tried as UTF-16, each of its bytes widened to a code unit):
+//    - the text layer reads and edits the file's text: decoded here by
+//      referenceUtf8FromUtf16 below, a read gives what the same read gives on
+//      that text, and the file after a write decodes to that text after the
+//      same write, with names and value as UTF-16 can hold them
+//      (utf16Representable). Properties 3 and 4 hold for that text.
+//    - nothing else changes: the byte order mark stays, an odd last byte
+//      stays last, and the text decoded with every unpaired surrogate kept as
+//      itself (not as U+FFFD) agrees too, so no unit outside the edit moved.
+//    - round trips of the conversions: decoding agrees with the reference,
+//      counts units exactly (utf16UnitsIn), and encoding gives back the units
+//      of a file without unpaired surrogates; text encoded and decoded is
+//      utf16Representable's.
 
 #include "settings/IntegerText.h"
+#include "settings/ProfileEncoding.h"
 #include "settings/ProfileText.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -315,6 +330,135 @@ void checkOnlyTheKeyChanged(std::string_view before, std::string_view after,
     CHECK(newMiddle.back() == (crBeforeLineFeed ? keyLine + "\n" : keyLine));
 }
 
+// --- Reference UTF-16 decoding, written from the rules, not from the product ---
+
+bool isSurrogate(uint32_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDFFF;
+}
+
+// UTF-8 of a code point, surrogates included (as their three-byte form).
+void appendReferenceUtf8(uint32_t codePoint, std::string &text)
+{
+    const auto byte = [&](uint32_t bits) { text.push_back(static_cast<char>(bits)); };
+    if (codePoint < 0x80) {
+        byte(codePoint);
+    } else if (codePoint < 0x800) {
+        byte(0xC0 | (codePoint >> 6));
+        byte(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        byte(0xE0 | (codePoint >> 12));
+        byte(0x80 | ((codePoint >> 6) & 0x3F));
+        byte(0x80 | (codePoint & 0x3F));
+    } else {
+        byte(0xF0 | (codePoint >> 18));
+        byte(0x80 | ((codePoint >> 12) & 0x3F));
+        byte(0x80 | ((codePoint >> 6) & 0x3F));
+        byte(0x80 | (codePoint & 0x3F));
+    }
+}
+
+std::vector<uint32_t> utf16Units(std::string_view bytes, bool bigEndian)
+{
+    std::vector<uint32_t> units;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const uint32_t first = static_cast<unsigned char>(bytes[i]);
+        const uint32_t second = static_cast<unsigned char>(bytes[i + 1]);
+        units.push_back(bigEndian ? (first << 8) | second : first | (second << 8));
+    }
+    return units;
+}
+
+// The text of UTF-16 bytes (the mark included, an odd last byte left out): a
+// surrogate pair is one character, an unpaired surrogate U+FFFD, or with
+// `keepUnpaired` its own three-byte form, which no decoded file holds.
+std::string referenceUtf8FromUtf16(std::string_view bytes, bool bigEndian, bool keepUnpaired)
+{
+    const std::vector<uint32_t> units = utf16Units(bytes, bigEndian);
+    std::string text;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const uint32_t unit = units[i];
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            appendReferenceUtf8(0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00), text);
+            ++i;
+        } else if (isSurrogate(unit)) {
+            appendReferenceUtf8(keepUnpaired ? unit : 0xFFFD, text);
+        } else {
+            appendReferenceUtf8(unit, text);
+        }
+    }
+    return text;
+}
+
+bool hasUnpairedSurrogate(std::string_view bytes, bool bigEndian)
+{
+    return referenceUtf8FromUtf16(bytes, bigEndian, true)
+            != referenceUtf8FromUtf16(bytes, bigEndian, false);
+}
+
+// Content of any kind as a UTF-16 file: the mark, then each byte as a unit.
+std::string widenedToUtf16(std::string_view content, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : content) {
+        const char byte = c;
+        bytes += bigEndian ? std::string{'\0', byte} : std::string{byte, '\0'};
+    }
+    return bytes;
+}
+
+// Property 6 (see the top of the file) for content that starts with a
+// UTF-16 byte order mark.
+void checkUtf16File(std::string_view content, const std::string &section, const std::string &key,
+                    const std::string &value)
+{
+    const bool bigEndian = content.starts_with("\xFE\xFF");
+    const Utf16ByteOrder order =
+            bigEndian ? Utf16ByteOrder::BigEndian : Utf16ByteOrder::LittleEndian;
+    const std::string text = referenceUtf8FromUtf16(content, bigEndian, false);
+
+    // The conversions.
+    CHECK(utf8FromUtf16(content, order) == text);
+    CHECK(utf16UnitsIn(text) == content.size() / 2);
+    const std::string_view wholeUnits = content.substr(0, content.size() / 2 * 2);
+    if (!hasUnpairedSurrogate(content, bigEndian))
+        CHECK(utf16FromUtf8(text, order) == wholeUnits);
+    CHECK(utf8FromUtf16(utf16FromUtf8(value, order), order) == utf16Representable(value));
+
+    // Reading.
+    const std::string fileSection = utf16Representable(section);
+    const std::string fileKey = utf16Representable(key);
+    const std::string fileValue = utf16Representable(value);
+    const std::string read = readProfileString(content, section, key);
+    CHECK(read == readProfileString(text, fileSection, fileKey));
+    CHECK(readInPieces(content, section, key, std::string_view("\0", 1)) == read);
+    if (!value.empty())
+        CHECK(readInPieces(content, section, key, value) == read);
+
+    // Writing.
+    const std::string after = written(content, section, key, value);
+    CHECK(after.substr(0, 2) == content.substr(0, 2));
+    CHECK(after.size() % 2 == content.size() % 2);
+    if (content.size() % 2 == 1)
+        CHECK(after.back() == content.back());
+    const std::string textAfter = referenceUtf8FromUtf16(after, bigEndian, false);
+    CHECK(textAfter == written(text, fileSection, fileKey, fileValue));
+    // Kept as themselves, unpaired surrogates show any unit moved or lost. A
+    // name holding U+FFFD could match one in the text only as U+FFFD.
+    if ((fileSection + fileKey).find("\xEF\xBF\xBD") == std::string::npos)
+        CHECK(referenceUtf8FromUtf16(after, bigEndian, true)
+              == written(referenceUtf8FromUtf16(content, bigEndian, true), fileSection, fileKey,
+                         fileValue));
+
+    if ((fileSection + fileKey + fileValue).find_first_of("\r\n") == std::string::npos)
+        checkOnlyTheKeyChanged(text, textAfter, trimmed(fileSection), trimmed(fileKey), fileValue);
+    if (canRoundTrip(trimmed(fileSection), trimmed(fileKey), fileValue)) {
+        CHECK(readProfileString(after, section, key) == fileValue);
+        CHECK(written(after, section, key, value) == after);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
@@ -334,6 +478,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     if (!value.empty())
         CHECK(readInPieces(content, section, key, value) == read);
 
+    if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF")) {
+        checkUtf16File(content, section, key, value);
+        return 0;
+    }
+
     const std::string after = written(content, section, key, value);
     const bool singleLines = (section + key + value).find_first_of("\r\n") == std::string::npos;
     if (singleLines)
@@ -343,5 +492,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
         CHECK(readProfileString(after, section, key) == value);
         CHECK(written(after, section, key, value) == after);
     }
+
+    checkUtf16File(widenedToUtf16(content, !content.empty() && content.front() % 2 != 0), section,
+                   key, value);
     return 0;
 }

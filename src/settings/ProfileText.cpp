@@ -1,10 +1,16 @@
 #include "ProfileText.h"
+#include "ProfileEncoding.h"
 
 // The INI text rules this file implements:
 //
 // - A line ends at "\r\n", at "\n" or at a lone "\r", freely mixed; the last
 //   line may lack an ending. A UTF-8 byte order mark at the start of the
 //   content is skipped.
+// - A file that starts with a UTF-16 byte order mark (either byte order) is
+//   read as its UTF-8 text (ProfileEncoding.h), mark included, so the same
+//   rules apply to it; names and values from the caller are taken as UTF-8.
+//   A write is made on that text and put back into the file in UTF-16: only
+//   the bytes of the edit change, and an odd last byte stays last.
 // - Blanks are spaces and tabs. Blanks around section names, key names and
 //   values are not part of them.
 // - A section header is a line whose first non-blank character is "[" and
@@ -357,6 +363,24 @@ ProfileEdit planWrite(std::string_view content, std::string_view section, std::s
     return edit;
 }
 
+// The write of updateProfileString on a UTF-16 file: planned on its UTF-8
+// text, with names and value as the file can hold them, and spliced back in
+// at the units the edit covers. The edit begins and ends beside a line ending,
+// an "=" or the end of the text, so no surrogate pair is cut, and the bytes
+// around it, an odd last byte included, stay as they were.
+void updateUtf16ProfileString(std::string &content, Utf16ByteOrder order, std::string_view section,
+                              std::string_view key, std::string_view value,
+                              std::string_view newLineEnding)
+{
+    const std::string text = utf8FromUtf16(content, order);
+    const ProfileEdit edit = planWrite(text, utf16Representable(section), utf16Representable(key),
+                                       utf16Representable(value), newLineEnding);
+    const std::string_view decoded = text;
+    const std::size_t offset = 2 * utf16UnitsIn(decoded.substr(0, edit.offset));
+    const std::size_t remove = 2 * utf16UnitsIn(decoded.substr(edit.offset, edit.remove));
+    content.replace(offset, remove, utf16FromUtf8(edit.insert, order));
+}
+
 } // namespace
 
 std::string readProfileString(std::string_view content, std::string_view section,
@@ -368,11 +392,14 @@ std::string readProfileString(std::string_view content, std::string_view section
 std::string readProfileStringFrom(const ProfileTextSource &source, std::string_view section,
                                   std::string_view key)
 {
-    section = trimBlanks(section);
-    key = trimBlanks(key);
+    ProfileFileText text(source);
+    const std::string sectionInFile = text.inFileEncoding(section);
+    const std::string keyInFile = text.inFileEncoding(key);
+    section = trimBlanks(sectionInFile);
+    key = trimBlanks(keyInFile);
     std::string value;
     bool inSection = false;
-    walkLines(source, [&](const Line &line) {
+    walkLines(text.source(), [&](const Line &line) {
         std::size_t equals = 0;
         switch (searchLine(line.text, section, key, inSection, equals)) {
         case LineStep::Found:
@@ -390,6 +417,10 @@ std::string readProfileStringFrom(const ProfileTextSource &source, std::string_v
 void updateProfileString(std::string &content, std::string_view section, std::string_view key,
                          std::string_view value, std::string_view newLineEnding)
 {
+    if (const std::optional<Utf16ByteOrder> order = utf16ByteOrderOf(content)) {
+        updateUtf16ProfileString(content, *order, section, key, value, newLineEnding);
+        return;
+    }
     const ProfileEdit edit = planWrite(content, section, key, value, newLineEnding);
     content.replace(edit.offset, edit.remove, edit.insert);
 }

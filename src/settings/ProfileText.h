@@ -2,6 +2,10 @@
 // Reading and editing one key of an INI ("private profile") file held in
 // memory or arriving in pieces. Pure standard C++; see ProfileText.cpp for
 // the rules of the format.
+//
+// Content is the file's bytes. A file with a UTF-16 byte order mark is read
+// and edited in UTF-16 (ProfileEncoding.h): with it, names and values given
+// and returned are UTF-8. Any other file is taken as its bytes.
 #include <cstddef>
 #include <functional>
 #include <string>

@@ -4,6 +4,8 @@
 add_library(tarnvel_settings_text STATIC
     ${CMAKE_CURRENT_LIST_DIR}/IntegerText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/IntegerText.h
+    ${CMAKE_CURRENT_LIST_DIR}/ProfileEncoding.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProfileEncoding.h
     ${CMAKE_CURRENT_LIST_DIR}/ProfileText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProfileText.h
 )

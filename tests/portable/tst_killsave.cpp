@@ -7,8 +7,9 @@
 // The helper killsave_saver writes Left = n, then Top = -n, for n = 1, 2, ...
 // in a loop until it is killed. Each round starts it again from the last
 // value seen, waits until it has saved its first pair, kills it after a
-// random delay, and checks the file.
-// TARNVEL_KILLSAVE_ROUNDS sets the number of rounds (default 300).
+// random delay, and checks the file. It is done for a file of plain bytes
+// and for a UTF-16 one, which must stay UTF-16 through every kill.
+// TARNVEL_KILLSAVE_ROUNDS sets the number of rounds of each (default 300).
 #include "ChildProcess.h"
 #include "TestFiles.h"
 
@@ -58,10 +59,45 @@ struct Position
     std::int64_t top = 0;
 };
 
+// The settings file is saved in the encoding it has: plain bytes, or UTF-16
+// as Notepad writes it (little-endian, with its byte order mark).
+enum class Encoding { Bytes, Utf16 };
+
+std::string encoded(const std::string &text, Encoding encoding)
+{
+    if (encoding == Encoding::Bytes)
+        return text;
+    std::string bytes = "\xFF\xFE";
+    for (const char c : text)
+        bytes += std::string{c, '\0'};
+    return bytes;
+}
+
+// The text of a file in the given encoding; nothing when it is not one (an
+// odd byte count, a missing mark, a character the settings text never has).
+std::optional<std::string> decoded(const std::string &bytes, Encoding encoding)
+{
+    if (encoding == Encoding::Bytes)
+        return bytes;
+    if (bytes.size() % 2 != 0 || bytes.compare(0, 2, "\xFF\xFE") != 0)
+        return std::nullopt;
+    std::string text;
+    for (std::size_t i = 2; i < bytes.size(); i += 2) {
+        if (bytes[i + 1] != '\0' || (bytes[i] & 0x80) != 0)
+            return std::nullopt;
+        text += bytes[i];
+    }
+    return text;
+}
+
 // The position in `content` when the content is the settings file whole
 // with one; nothing for anything else.
-std::optional<Position> wholeSettings(const std::string &content)
+std::optional<Position> wholeSettings(const std::string &bytes, Encoding encoding)
 {
+    const std::optional<std::string> text = decoded(bytes, encoding);
+    if (!text)
+        return std::nullopt;
+    const std::string &content = *text;
     // Reads the number after `label`; the offset past it, npos when none.
     const auto numberAfter = [&](std::string_view label, std::size_t from, std::int64_t &value) {
         const std::size_t at = content.find(label, from);
@@ -119,13 +155,11 @@ constexpr int kKillWithinMicroseconds = 20000;
 constexpr int kKillWithinMicroseconds = 5000;
 #endif
 
-} // namespace
-
-TEST_CASE("the file is always the old or the new content, whole")
+void killWhileSaving(Encoding encoding)
 {
     const TemporaryFolder folder;
     const fs::path file = folder.path() / "Tarnvel.ini";
-    REQUIRE(writeFileBytes(file, settingsWith(0, 0)));
+    REQUIRE(writeFileBytes(file, encoded(settingsWith(0, 0), encoding)));
 
     const std::string saver = programBeside(
 #ifdef _WIN32
@@ -168,7 +202,7 @@ TEST_CASE("the file is always the old or the new content, whole")
         REQUIRE_MESSAGE(process.killAndWait(), "the saver ", process.error());
 
         const std::string content = readFileBytes(file);
-        const std::optional<Position> found = wholeSettings(content);
+        const std::optional<Position> found = wholeSettings(content, encoding);
         REQUIRE_MESSAGE(found, "file:\n", content);
         REQUIRE_MESSAGE(canFollow(first, *found), "(", found->left, ", ", found->top,
                         ") cannot follow (", current.left, ", ", current.top, ")");
@@ -193,7 +227,7 @@ TEST_CASE("the file is always the old or the new content, whole")
             const std::string leftover = readFileBytes(entry.path());
             INFO("left behind: ", name, ", ", leftover.size(), " bytes:\n", leftover);
             CHECK(isTemporaryName(name));
-            CHECK(wholeSettings(leftover));
+            CHECK(wholeSettings(leftover, encoding));
             fs::remove(entry.path());
             ++left;
         }
@@ -208,4 +242,16 @@ TEST_CASE("the file is always the old or the new content, whole")
             " temporary files left behind");
     // Kills must land inside saves, not only between whole pairs.
     CHECK_MESSAGE(halfSaved >= rounds / 10, "too few kills came between Left and Top");
+}
+
+} // namespace
+
+TEST_CASE("the file is always the old or the new content, whole")
+{
+    killWhileSaving(Encoding::Bytes);
+}
+
+TEST_CASE("a UTF-16 file is always the old or the new content, whole, in UTF-16")
+{
+    killWhileSaving(Encoding::Utf16);
 }

@@ -51,6 +51,19 @@ QByteArray newlySavedAt(QPoint position)
     return savedAt(position, desktopRules().newFileLineEnd);
 }
 
+// A settings file as Notepad saves it as "Unicode": UTF-16 little-endian
+// with its byte order mark, CR LF line endings.
+QByteArray notepadUnicodeAt(QPoint position)
+{
+    const QString text = QStringLiteral("\uFEFF; Позиция окна\r\n[POS]\r\nLeft=%1\r\nTop=%2\r\n")
+                                 .arg(position.x())
+                                 .arg(position.y());
+    QByteArray bytes;
+    for (const QChar c : text)
+        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return bytes;
+}
+
 // The program's visible windows other than its main window.
 QList<xcb_window_t> otherWindows(const AppUnderTest &app)
 {
@@ -79,6 +92,7 @@ private slots:
     void opensAtSavedPosition_data();
     void opensAtSavedPosition();
     void closedWindowComesBackWhereItWas();
+    void utf16FileStaysUtf16();
     void positionHoldsOverRestarts();
     void readOncePerRun();
     void closedWhileMinimisedSavesPlaceBeforeIt();
@@ -127,6 +141,20 @@ void tst_X11Position::closedWindowComesBackWhereItWas()
 
     QVERIFY2(app.start(), qPrintable(app.errorString()));
     QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(450, 350), WaitMs);
+}
+
+void tst_X11Position::utf16FileStaysUtf16()
+{
+    AppUnderTest app(TARNVEL_EXE);
+    QVERIFY(writeSettings(app, notepadUnicodeAt(QPoint(150, 120))));
+    QVERIFY2(app.start(), qPrintable(app.errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(150, 120), WaitMs);
+    QVERIFY(app.moveTo(QPoint(231, 160)));
+    QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(231, 160), WaitMs);
+    QVERIFY(app.closeByWindowManager());
+    QCOMPARE(app.waitForExit(), std::optional<int>(0));
+    // The two values changed in place, in UTF-16; every other byte as it was.
+    QCOMPARE(readSettings(app), notepadUnicodeAt(QPoint(231, 160)));
 }
 
 void tst_X11Position::positionHoldsOverRestarts()
