@@ -1,9 +1,12 @@
 #include "Unit1.h"
+#include "DeckHistory.h"
 #include "platform/Application.h"
 #include "platform/Paths.h"
 #include "settings/IniFile.h"
 
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 
 TForm1 *Form1 = nullptr;
@@ -114,7 +117,21 @@ constexpr char InPlay[] = ", в игре ";
 constexpr char Played[] = ", сыграна";
 constexpr char LeftInSuit[] = "в масти осталось ";
 constexpr char Commands[] = "Команды: ";
+constexpr char BackInPlay[] = ", снова в игре";
+constexpr char ResetUndone[] = "Сброс отменён";
 static_assert(std::size(Suits) == std::size(Rows) && std::size(RankNames) == CardsPerRow);
+
+// Taking back the last change to the deck, with these keys: Z is the same
+// key in every keyboard layout, and no key of the card grid uses Ctrl.
+constexpr char UndoShortCut[] = "Ctrl+Z";
+constexpr char UndoHint[] = "Отменить";
+static_assert(std::size(Cards) == DeckHistory::Cards().size());
+
+// A card by its rank and suit ("Дама треф"), by its number in reading order.
+std::string cardName(std::size_t card)
+{
+    return std::string(RankNames[card % CardsPerRow]) + ' ' + Suits[card / CardsPerRow].ofCards;
+}
 
 int cardsInPlay(const TForm1 &form, std::size_t row)
 {
@@ -137,7 +154,7 @@ void nameForScreenReaders(TForm1 &form)
         };
         for (int c = 0; c < CardsPerRow; ++c) {
             TButton *card = form.*Cards[r * CardsPerRow + c];
-            const std::string name = std::string(RankNames[c]) + ' ' + Suits[r].ofCards;
+            const std::string name = cardName(r * CardsPerRow + c);
             card->OnGetAccessibleName = [card, name](TObject *) {
                 return card->Enabled() ? name : name + Played;
             };
@@ -148,7 +165,58 @@ void nameForScreenReaders(TForm1 &form)
         }
         commands += (r == 0 ? "" : ", ") + std::string(Rows[r].shortCut) + ' ' + Rows[r].hint;
     }
+    commands += ", " + std::string(UndoShortCut) + ' ' + UndoHint;
     form.SetAccessibleDescription(commands);
+}
+
+// The cards in play, as the history counts them.
+DeckHistory::Cards deckInPlay(const TForm1 &form)
+{
+    DeckHistory::Cards cards;
+    for (std::size_t n = 0; n < std::size(Cards); ++n)
+        cards[n] = (form.*Cards[n])->Enabled();
+    return cards;
+}
+
+// Runs a handler and notes what it did to the deck, if anything.
+template<class Handler>
+void recordingDeck(TForm1 &form, DeckHistory &history, Handler &&handler)
+{
+    const DeckHistory::Cards before = deckInPlay(form);
+    handler();
+    history.record(before, deckInPlay(form));
+}
+
+// Ctrl+Z: the newest change to the deck, taken back. Nothing is said when
+// there is none left.
+void undoLastChange(TForm1 &form, DeckHistory &history)
+{
+    const std::optional<DeckHistory::Change> change = history.takeLast();
+    if (!change)
+        return;
+    std::size_t broughtBack = 0;
+    for (std::size_t n = 0; n < std::size(Cards); ++n) {
+        if (change->wentOut[n])
+            broughtBack = n;
+        if (change->wentOut[n] || change->cameBack[n])
+            (form.*Cards[n])->SetEnabled(change->wentOut[n]);
+    }
+    // A mark brings back its one card, a reset takes back its many.
+    if (change->cameBack.any())
+        form.Announce(ResetUndone);
+    else
+        form.Announce(cardName(broughtBack) + BackInPlay);
+}
+
+// A right click on a played card brings that card alone back into play.
+void bringBack(TForm1 &form, DeckHistory &history, std::size_t card)
+{
+    TButton *button = form.*Cards[card];
+    if (button->Enabled())
+        return;
+    button->SetEnabled(true);
+    history.forgetPlayed(int(card));
+    form.Announce(cardName(card) + BackInPlay);
 }
 
 template<class T>
@@ -174,6 +242,10 @@ TForm1::TForm1()
     SetClientSize(ClientSize);
     SetFormStyle(fsStayOnTop);
 
+    // Every change to the deck is noted, so that a slip can be taken back.
+    // The history lives as long as the controls whose handlers hold it.
+    auto history = std::make_shared<DeckHistory>();
+
     // Controls are created in tab order: row by row, cards left to right.
     std::size_t cardIndex = 0;
     for (std::size_t r = 0; r < std::size(Rows); ++r) {
@@ -188,9 +260,9 @@ TForm1::TForm1()
         image->SetPicture(row.picture);
         image->SetHint(row.hint);
         image->SetShortCut(row.shortCut);
-        image->OnClick = [this, handler = row.onPictureClick,
+        image->OnClick = [this, history, handler = row.onPictureClick,
                           said = row.saidAfterCommand](TObject *sender) {
-            (this->*handler)(sender);
+            recordingDeck(*this, *history, [&] { (this->*handler)(sender); });
             Announce(said(*this));
         };
         this->*row.image = image;
@@ -201,12 +273,18 @@ TForm1::TForm1()
                     {CardLeft + c * CardPitch, CardTop, CardSize.width, CardSize.height});
             card->SetCaption(Ranks[c]);
             card->SetFont(CardFont);
-            card->OnClick = [this](TObject *sender) { Button1Click(sender); };
+            card->OnClick = [this, history](TObject *sender) {
+                recordingDeck(*this, *history, [&] { Button1Click(sender); });
+            };
+            card->OnRightClick = [this, history, cardIndex](TObject *) {
+                bringBack(*this, *history, cardIndex);
+            };
             this->*Cards[cardIndex] = card;
         }
     }
 
     nameForScreenReaders(*this);
+    AddShortCut(UndoShortCut, [this, history](TObject *) { undoLastChange(*this, *history); });
 
     OnActivate = [this](TObject *sender) { FormActivate(sender); };
     OnCloseQuery = [this](TObject *sender, bool &canClose) { FormCloseQuery(sender, canClose); };

@@ -1,6 +1,8 @@
 #pragma once
 // The main window: four suit rows, each a panel with a framed suit picture
-// and eight card buttons, and the handlers behind them.
+// and eight card buttons, and the handlers behind them. Ctrl+Z takes back
+// the last change to the deck (a mark, a reset), step by step; a right click
+// on a played card brings it back into play (DeckHistory.h).
 #include "platform/Bevel.h"
 #include "platform/Button.h"
 #include "platform/Form.h"

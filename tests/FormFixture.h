@@ -73,3 +73,11 @@ inline void typeKey(const TForm &form, Qt::Key key,
 {
     QTest::keyClick(formWidget(form)->windowHandle(), key, modifiers);
 }
+
+// A click of the right mouse button on a control of the form, given to the
+// window at the control's centre, as the window system does.
+inline void rightClick(const TForm &form, QWidget *target)
+{
+    QTest::mouseClick(formWidget(form)->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                      target->mapTo(formWidget(form), target->rect().center()));
+}

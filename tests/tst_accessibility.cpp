@@ -71,6 +71,7 @@ private slots:
     void everyControl_data();
     void everyControl();
     void playedCardsAndReset();
+    void broughtBackCards();
     void cardPressAction();
     void picturePressAction_data();
     void picturePressAction();
@@ -102,7 +103,7 @@ void tst_Accessibility::everyControl_data()
                                   QAccessibleActionInterface::setFocusAction()};
     QTest::newRow("window") << "Form1" << QAccessible::Window << "Tarnvel"
                             << "Команды: Ctrl+1 Свернуть, Ctrl+2 Сброс, Ctrl+3 Поверх окон, "
-                               "Ctrl+4 Выход"
+                               "Ctrl+4 Выход, Ctrl+Z Отменить"
                             << false << none << QString() << none;
 
     const char *const rows[][2] = {{"Червы, в игре 8", "Свернуть"},
@@ -229,6 +230,33 @@ void tst_Accessibility::playedCardsAndReset()
                         .endsWith(QString::fromUtf8(", в игре 8")));
 }
 
+void tst_Accessibility::broughtBackCards()
+{
+    auto form = activeForm();
+    QAccessibleInterface *diamonds = accessible(*form, QStringLiteral("Panel2"));
+    QAccessibleInterface *queen = accessible(card(*form, 11));
+    QAccessibleInterface *seven = accessible(card(*form, 16));
+    cardWidget(*form, 11)->setFocus();
+    typeKey(*form, Qt::Key_Space);
+    QTest::mouseClick(cardWidget(*form, 16), Qt::LeftButton);
+    QCOMPARE(diamonds->text(QAccessible::Name), QString::fromUtf8("Бубны, в игре 6"));
+
+    // Undone, the seven is in play by its own name; the queen and the row
+    // count it.
+    typeKey(*form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(seven->text(QAccessible::Name), QString::fromUtf8("Семёрка бубен"));
+    QCOMPARE(seven->text(QAccessible::Description), QString());
+    QVERIFY(actionsOf(seven).contains(QAccessibleActionInterface::pressAction()));
+    QCOMPARE(queen->text(QAccessible::Description), QString::fromUtf8("в масти осталось 7"));
+    QCOMPARE(diamonds->text(QAccessible::Name), QString::fromUtf8("Бубны, в игре 7"));
+
+    // Brought back by a right click, the queen too.
+    rightClick(*form, cardWidget(*form, 11));
+    QCOMPARE(queen->text(QAccessible::Name), QString::fromUtf8("Дама бубен"));
+    QCOMPARE(bool(queen->state().disabled), false);
+    QCOMPARE(diamonds->text(QAccessible::Name), QString::fromUtf8("Бубны, в игре 8"));
+}
+
 void tst_Accessibility::cardPressAction()
 {
     auto form = activeForm();
@@ -315,6 +343,15 @@ void tst_Accessibility::announcements_data()
             << "picture 3, picture 3" << QString::fromUtf8("Поверх окон включено");
     // The window goes; the screen reader goes on with the next one.
     QTest::newRow("exit") << "picture 4" << QString();
+    // Taking changes back: the card back in play, or the reset undone.
+    QTest::newRow("mark undone") << "space 11, space 16, undo"
+                                 << QString::fromUtf8("Семёрка бубен, снова в игре");
+    QTest::newRow("reset undone") << "space 11, picture 2, undo"
+                                  << QString::fromUtf8("Сброс отменён");
+    QTest::newRow("right click on a played card")
+            << "action 20, right 20" << QString::fromUtf8("Валет треф, снова в игре");
+    QTest::newRow("nothing to undo") << "undo" << QString();
+    QTest::newRow("right click on a card in play") << "right 20" << QString();
 }
 
 void tst_Accessibility::announcements()
@@ -331,6 +368,10 @@ void tst_Accessibility::announcements()
             typeKey(*form, what == QLatin1String("space") ? Qt::Key_Space : Qt::Key_Return);
         } else if (what == QLatin1String("click")) {
             QTest::mouseClick(cardWidget(*form, number), Qt::LeftButton);
+        } else if (what == QLatin1String("undo")) {
+            typeKey(*form, Qt::Key_Z, Qt::ControlModifier);
+        } else if (what == QLatin1String("right")) {
+            rightClick(*form, cardWidget(*form, number));
         } else if (what == QLatin1String("action")) {
             press(accessible(card(*form, number)));
             QTRY_VERIFY(!card(*form, number)->Enabled());

@@ -1,6 +1,39 @@
-// Marking cards as played, resetting the deck, and the keyboard paths that
-// press and move between card buttons.
+// Marking cards as played, resetting the deck, taking changes back (Ctrl+Z,
+// a right click on a played card), and the keyboard paths that press and
+// move between card buttons.
 #include "FormFixture.h"
+
+namespace {
+
+// Runs steps on the form, separated by ", ": "click N" (the mouse on card
+// N), "space N" (card N focused, then Space), "right N" (a right click on
+// card N), "right picture N", "picture N" (a click on picture N), "undo"
+// (Ctrl+Z).
+void runSteps(const TForm1 &form, const QString &steps)
+{
+    for (const QString &step : steps.split(QLatin1String(", "))) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        const int number = words.last().toInt();
+        if (words[0] == QLatin1String("click")) {
+            QTest::mouseClick(cardWidget(form, number), Qt::LeftButton);
+        } else if (words[0] == QLatin1String("space")) {
+            cardWidget(form, number)->setFocus();
+            typeKey(form, Qt::Key_Space);
+        } else if (step.startsWith(QLatin1String("right picture"))) {
+            rightClick(form, picture(form, number));
+        } else if (words[0] == QLatin1String("right")) {
+            rightClick(form, cardWidget(form, number));
+        } else if (words[0] == QLatin1String("picture")) {
+            QTest::mouseClick(picture(form, number), Qt::LeftButton);
+        } else if (step == QLatin1String("undo")) {
+            typeKey(form, Qt::Key_Z, Qt::ControlModifier);
+        } else {
+            QFAIL(qPrintable("unknown step " + step));
+        }
+    }
+}
+
+} // namespace
 
 class tst_CardBoard : public QObject
 {
@@ -17,6 +50,10 @@ private slots:
     void keysThatPressACard_data();
     void keysThatPressACard();
     void markedCardHandsFocusToNoOtherCard();
+    void takingChangesBack_data();
+    void takingChangesBack();
+    void heldUndoTakesBackOneChange();
+    void broughtBackCardIsInTheTabOrderAgain();
 };
 
 void tst_CardBoard::clickMarksOnlyThatCard()
@@ -189,6 +226,110 @@ void tst_CardBoard::markedCardHandsFocusToNoOtherCard()
     QTest::mouseClick(cardWidget(*form, 32), Qt::LeftButton);
     typeKey(*form, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), cardWidget(*form, 1));
+}
+
+void tst_CardBoard::takingChangesBack_data()
+{
+    // Steps (runSteps), then the cards played and the focused card.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QList<int>>("played");
+    QTest::addColumn<int>("focus");
+    QTest::newRow("three marks, two undone")
+            << "click 3, click 12, click 30, undo, undo" << QList<int>{3} << 30;
+    QTest::newRow("marked from the keyboard, undone: the focus stays on it")
+            << "space 5, undo" << QList<int>{} << 5;
+    QTest::newRow("a reset undone brings back exactly what was played")
+            << "click 3, click 12, picture 2, click 20, undo, undo" << QList<int>{3, 12} << 20;
+    QTest::newRow("a card marked again after a reset")
+            << "click 3, picture 2, click 3, undo, undo" << QList<int>{3} << 3;
+    QTest::newRow("a reset with nothing played is no step")
+            << "click 9, picture 2, picture 2, undo" << QList<int>{9} << 9;
+    QTest::newRow("undo past the start") << "click 4, undo, undo, undo" << QList<int>{} << 4;
+    QTest::newRow("nothing to undo") << "undo" << QList<int>{} << 1;
+    QTest::newRow("right click on a played card, out of order")
+            << "click 2, click 10, click 26, right 10" << QList<int>{2, 26} << 26;
+    QTest::newRow("undo after a right click goes past that card")
+            << "click 2, click 10, click 26, right 26, undo" << QList<int>{2} << 26;
+    QTest::newRow("right click after an undone reset")
+            << "click 3, click 4, picture 2, undo, right 3, undo" << QList<int>{} << 4;
+    QTest::newRow("right click on a card in play") << "click 2, right 3" << QList<int>{2} << 2;
+    QTest::newRow("right click on the reset picture")
+            << "click 2, right picture 2" << QList<int>{2} << 2;
+    QTest::newRow("right click on the collapse picture")
+            << "click 2, right picture 1" << QList<int>{2} << 2;
+    // The collapse, the always-on-top switch and their undone neighbours.
+    QTest::newRow("undo skips the window commands")
+            << "click 6, picture 3, picture 3, undo" << QList<int>{} << 6;
+}
+
+void tst_CardBoard::takingChangesBack()
+{
+    QFETCH(QString, steps);
+    QFETCH(QList<int>, played);
+    QFETCH(int, focus);
+    auto form = activeForm();
+    runSteps(*form, steps);
+    QList<int> expected = allCards();
+    for (int n : played)
+        expected.removeOne(n);
+    QCOMPARE(cardsInPlay(*form), expected);
+    QCOMPARE(QApplication::focusWidget(), cardWidget(*form, focus));
+    // Nothing else about the window changed.
+    QCOMPARE(form->Tag, 0);
+    QCOMPARE(form->FormStyle(), fsStayOnTop);
+    QVERIFY(formWidget(*form)->isVisible());
+}
+
+void tst_CardBoard::heldUndoTakesBackOneChange()
+{
+    auto form = activeForm();
+    runSteps(*form, QStringLiteral("click 17, click 18, click 19"));
+    // Collapsed: a card of a hidden row comes back, and the window stays
+    // as it is.
+    runSteps(*form, QStringLiteral("picture 1"));
+    const int collapsedHeight = form->Height();
+    const QPoint position(form->Left(), form->Top());
+
+    QWindow *window = formWidget(*form)->windowHandle();
+    for (bool repeat : {false, true, true, true})
+        QTest::simulateEvent(window, true, Qt::Key_Z, Qt::ControlModifier, QString(), repeat);
+    QTest::simulateEvent(window, false, Qt::Key_Z, Qt::ControlModifier, QString(), false);
+    QCOMPARE(cardsInPlay(*form).size(), 30);
+    QVERIFY(card(*form, 19)->Enabled());
+
+    QVERIFY(form->Tag != 0);
+    QCOMPARE(form->Height(), collapsedHeight);
+    QCOMPARE(QPoint(form->Left(), form->Top()), position);
+
+    // Other keys take nothing back: Z alone, Ctrl with another letter or
+    // with Shift.
+    typeKey(*form, Qt::Key_Z);
+    typeKey(*form, Qt::Key_Y, Qt::ControlModifier);
+    typeKey(*form, Qt::Key_X, Qt::ControlModifier);
+    typeKey(*form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(cardsInPlay(*form).size(), 30);
+}
+
+void tst_CardBoard::broughtBackCardIsInTheTabOrderAgain()
+{
+    auto form = activeForm();
+    runSteps(*form, QStringLiteral("click 2, click 3, click 4"));
+    cardWidget(*form, 1)->setFocus();
+    typeKey(*form, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), cardWidget(*form, 5));
+
+    // Undone, the four is back between the three and the five.
+    runSteps(*form, QStringLiteral("undo"));
+    QCOMPARE(QApplication::focusWidget(), cardWidget(*form, 5));
+    typeKey(*form, Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget(), cardWidget(*form, 4));
+    // Brought back by the mouse, the two is next to the ace again.
+    runSteps(*form, QStringLiteral("right 2"));
+    QCOMPARE(QApplication::focusWidget(), cardWidget(*form, 4));
+    typeKey(*form, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), cardWidget(*form, 2));
+    typeKey(*form, Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), cardWidget(*form, 4));
 }
 
 QTEST_MAIN(tst_CardBoard)

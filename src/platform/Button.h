@@ -28,6 +28,11 @@ public:
     // reader's press action.
     TNotifyEvent OnClick;
 
+    // Runs once for each click of the right mouse button on the button
+    // (pressed and released over it), enabled or not. It does not take the
+    // keyboard focus.
+    TNotifyEvent OnRightClick;
+
     // What screen readers call the button and how they describe it, asked
     // again whenever they read it (unset: its accessible name and no
     // description). The texts may count the enabled buttons of the same

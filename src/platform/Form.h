@@ -63,6 +63,12 @@ public:
     // count pixels of the screen itself, in the units of Left, Top and Height.
     int DevicePixels(int count) const;
 
+    // Keys that run onKeys once per press (held down, still once) while the
+    // window is active, whichever control has the focus; written as a
+    // picture's ShortCut ("Ctrl+Z"). A letter's key is the same key in every
+    // keyboard layout.
+    void AddShortCut(std::string_view keys, TNotifyEvent onKeys);
+
     // Has screen readers say text now, where one listens: what a command
     // changed, say. Nothing for an empty text.
     void Announce(std::string_view text);

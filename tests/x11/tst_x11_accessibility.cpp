@@ -164,7 +164,8 @@ void tst_X11Accessibility::treeNamesEveryControl()
     QCOMPARE(window[QLatin1String("role")].toString(), QStringLiteral("frame"));
     QVERIFY(strings(window[QLatin1String("states")]).contains(QStringLiteral("active")));
     QCOMPARE(window[QLatin1String("description")].toString(),
-             u("Команды: Ctrl+1 Свернуть, Ctrl+2 Сброс, Ctrl+3 Поверх окон, Ctrl+4 Выход"));
+             u("Команды: Ctrl+1 Свернуть, Ctrl+2 Сброс, Ctrl+3 Поверх окон, Ctrl+4 Выход, "
+               "Ctrl+Z Отменить"));
     // The window's notification, after the rows, silent until it announces.
     const QJsonObject notification = window[QLatin1String("children")].toArray().last().toObject();
     QCOMPARE(notification[QLatin1String("role")].toString(), QStringLiteral("notification"));

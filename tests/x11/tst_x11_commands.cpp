@@ -1,10 +1,12 @@
 // The suit pictures as window commands on a real X server with openbox:
-// collapse and expand, the always-on-top switch and exit, seen from outside.
+// collapse and expand, the always-on-top switch and exit, and taking changes
+// to the deck back, seen from outside.
 
 #include "AppUnderTest.h"
 #include "CardPixels.h"
 #include "DesktopRules.h"
 #include "OtherProgramWindow.h"
+#include "X11Session.h"
 #include "X11TestMain.h"
 
 #include <QFile>
@@ -65,6 +67,32 @@ bool played(const AppUnderTest &app, int row, int col)
     return blackPixels(image, cardRect(row, col)) == 0 && greyPixels(image, cardRect(row, col)) > 0;
 }
 
+bool inPlay(const AppUnderTest &app, int row, int col)
+{
+    return showsBlackCaption(app.grab(), cardRect(row, col));
+}
+
+QString display()
+{
+    return X11Session::current()->display();
+}
+
+// Ctrl+Z as X key codes of a PC keyboard: Ctrl is 37, the letter key left
+// of X is 52 ("z" in English, "я" in Russian). (A key held down is left to
+// the offscreen tests: the X server drops a second press of a key that
+// XTEST holds down, and waiting for its own autorepeat would be a blind
+// wait.)
+const QString CtrlZ = QStringLiteral("37+52");
+
+// Key codes typed in keyboard group `group` of `setxkbmap -layout us,ru`
+// (tests/x11/xtest_keys.py): 0 English, 1 Russian.
+bool typeInGroup(int group, const QStringList &chords)
+{
+    return runTool(display(), QStringLiteral("/usr/bin/python3"),
+                   QStringList{QStringLiteral(XTEST_KEYS), QString::number(group)} + chords)
+            .ok();
+}
+
 } // namespace
 
 class tst_X11Commands : public QObject
@@ -79,7 +107,16 @@ private slots:
     void doubleClickRunsACommandOnce();
     void closePathsEndTheProgramThroughTheSave_data();
     void closePathsEndTheProgramThroughTheSave();
+    void takingChangesBack_data();
+    void takingChangesBack();
+    void cleanup();
 };
+
+void tst_X11Commands::cleanup()
+{
+    runTool(display(), QStringLiteral("setxkbmap"),
+            {QStringLiteral("-layout"), QStringLiteral("us")});
+}
 
 void tst_X11Commands::collapseAndExpandGiveBackTheHeight()
 {
@@ -241,6 +278,70 @@ void tst_X11Commands::closePathsEndTheProgramThroughTheSave()
     QFile ini(app.filePath(QStringLiteral("Tarnvel.ini")));
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QCOMPARE(ini.readAll(), QByteArray("[POS]\nLeft=333\nTop=222\n"));
+}
+
+void tst_X11Commands::takingChangesBack_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::newRow("English layout") << 0;
+    QTest::newRow("Russian layout") << 1;
+}
+
+void tst_X11Commands::takingChangesBack()
+{
+    QFETCH(int, group);
+    // Two layouts, as a Russian player has them; the keys go in `group`.
+    QVERIFY(runTool(display(), QStringLiteral("setxkbmap"),
+                    {QStringLiteral("-layout"), QStringLiteral("us,ru")})
+                    .ok());
+    AppUnderTest app(TARNVEL_EXE);
+    startAt(app, QPoint(100, 100));
+    if (QTest::currentTestFailed())
+        return;
+    const QRect frame = *app.frameRect();
+    // Keys go to the active window: clicks on cards make it so.
+    for (int row : {0, 1, 2}) {
+        markAndWait(app, row, row + 1);
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    // Ctrl+Z twice: two marks taken back, the first kept. A card marked
+    // after the keys shows once they have been handled.
+    QVERIFY(typeInGroup(group, {CtrlZ, CtrlZ}));
+    markAndWait(app, 3, 7);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(inPlay(app, 2, 3));
+    QVERIFY(inPlay(app, 1, 2));
+    QVERIFY(played(app, 0, 1));
+
+    // A right click brings back a played card; on a card in play or on
+    // the reset picture it does nothing.
+    QVERIFY(app.click(cardRect(0, 1).center(), 3));
+    QTRY_VERIFY_WITH_TIMEOUT(inPlay(app, 0, 1), WaitMs);
+    QVERIFY(app.click(cardRect(3, 0).center(), 3));
+    QVERIFY(app.click(Diamonds, 3));
+    markAndWait(app, 3, 6);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(inPlay(app, 3, 0));
+    QVERIFY(played(app, 3, 7));
+
+    // A reset undone while collapsed: the hidden row's cards are played
+    // again, and the window stays collapsed until it is expanded.
+    QVERIFY(app.click(Diamonds));
+    QTRY_VERIFY_WITH_TIMEOUT(inPlay(app, 3, 7), WaitMs);
+    QVERIFY(app.click(Hearts));
+    QTRY_COMPARE_WITH_TIMEOUT(outerHeight(app), collapsedHeight(app), WaitMs);
+    // Expanded by its keys (Ctrl+1): a second click on the hearts this soon
+    // would make a double-click.
+    QVERIFY(typeInGroup(group, {CtrlZ, QStringLiteral("37+10")}));
+    QTRY_COMPARE_WITH_TIMEOUT(outerHeight(app), frame.height(), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(played(app, 3, 7), WaitMs);
+    QVERIFY(played(app, 3, 6));
+    QVERIFY(inPlay(app, 0, 1));
+    QCOMPARE(*app.frameRect(), frame);
 }
 
 TARNVEL_X11_TEST_MAIN(tst_X11Commands)

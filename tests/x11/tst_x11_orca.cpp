@@ -20,6 +20,7 @@ const QString Python = QStringLiteral("/usr/bin/python3");
 
 // X key codes of a PC keyboard (evdev), for typing in a chosen layout.
 constexpr int KeyCtrl = 37, KeySpace = 65, KeyA_Ef = 41; // "f" in English, "а" in Russian
+constexpr int KeyZ_Ya = 52;                              // "z" in English, "я" in Russian
 constexpr int keyDigit(int digit)
 {
     return 9 + digit; // "1" is 10
@@ -158,7 +159,7 @@ void tst_X11Orca::aDealByKeyboard()
     QString heard = hearSince(before,
                               {"Tarnvel рамка.",
                                "Команды: Ctrl+1 Свернуть, Ctrl+2 Сброс, Ctrl+3 Поверх "
-                               "окон, Ctrl+4 Выход.",
+                               "окон, Ctrl+4 Выход, Ctrl+Z Отменить.",
                                "Червы, в игре 8 панель.", "Туз червей нажимаемая кнопка."});
     QVERIFY2(heard.isEmpty(), qPrintable(heard));
 
@@ -173,6 +174,15 @@ void tst_X11Orca::aDealByKeyboard()
                  {"уведомление Дама червей, сыграна, в масти осталось 6."});
     QVERIFY2(heard.isEmpty(), qPrintable(heard));
     QVERIFY(!cardShowsInPlay(app, 0, 2));
+    // A slip taken back: the queen is in play again, still focused, and
+    // Enter plays her again.
+    heard = hear(QStringLiteral("ctrl+z"), {"уведомление Дама червей, снова в игре."});
+    QVERIFY2(heard.isEmpty(), qPrintable(heard));
+    QTRY_VERIFY(cardShowsInPlay(app, 0, 2));
+    heard = hear(QStringLiteral("Return"),
+                 {"уведомление Дама червей, сыграна, в масти осталось 6."});
+    QVERIFY2(heard.isEmpty(), qPrintable(heard));
+    QTRY_VERIFY(!cardShowsInPlay(app, 0, 2));
 
     // The counts come with the rows, once per row: on to the diamonds past
     // the played cards, and back to the hearts.
@@ -253,6 +263,14 @@ void tst_X11Orca::commandKeysWithRussianLayout()
     heard = hear([] { return typeInGroup(1, {QString::number(KeyA_Ef)}); }, {"а"});
     QVERIFY2(heard.isEmpty(), qPrintable(heard));
 
+    heard = hear([] { return typeInGroup(1, {QString::number(KeySpace)}); },
+                 {"уведомление Туз червей, сыграна, в масти осталось 7."});
+    QVERIFY2(heard.isEmpty(), qPrintable(heard));
+    QTRY_VERIFY(!cardShowsInPlay(app, 0, 0));
+    heard = hear([] { return typeInGroup(1, {QStringLiteral("%1+%2").arg(KeyCtrl).arg(KeyZ_Ya)}); },
+                 {"уведомление Туз червей, снова в игре."});
+    QVERIFY2(heard.isEmpty(), qPrintable(heard));
+    QTRY_VERIFY(cardShowsInPlay(app, 0, 0));
     heard = hear([] { return typeInGroup(1, {QString::number(KeySpace)}); },
                  {"уведомление Туз червей, сыграна, в масти осталось 7."});
     QVERIFY2(heard.isEmpty(), qPrintable(heard));

@@ -20,6 +20,12 @@ ButtonWidget::ButtonWidget(TButton &button, QWidget *parent)
     });
 }
 
+void ButtonWidget::rightClick()
+{
+    if (m_button.OnRightClick)
+        Dispatch([this] { m_button.OnRightClick(&m_button); });
+}
+
 void ButtonWidget::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {

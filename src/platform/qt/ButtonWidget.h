@@ -13,6 +13,9 @@ public:
 
     TButton &button() const { return m_button; }
 
+    // Runs the button's OnRightClick once, enabled or not.
+    void rightClick();
+
     // Arrow keys: the next (Right, Down) or previous (Left, Up) enabled
     // button of the same parent, wrapping around; nothing with Alt held.
     // Returns false for any other key.

@@ -1,8 +1,10 @@
 #include "FormWidget.h"
+#include "ButtonWidget.h"
 #include "platform/Application.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QSessionManager>
 #include <QTimer>
 #include <QWindow>
@@ -163,8 +165,34 @@ bool FormWidget::eventFilter(QObject *watched, QEvent *event)
         // after this expose. An activation that comes later only gives the
         // focus; one that came first has run the handler already.
         QTimer::singleShot(0, this, &FormWidget::runActivationOnce);
+    } else if (watched == windowHandle() && takeRightClick(event)) {
+        return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// A click of the right button on a card button runs its OnRightClick. It is
+// taken from the window before Qt hands it to the widgets: Qt would give a
+// button the focus on any press, and give a disabled one no mouse event.
+bool FormWidget::takeRightClick(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
+        && type != QEvent::MouseButtonRelease)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::RightButton)
+        return false;
+    auto *button = qobject_cast<ButtonWidget *>(childAt(mouse->position().toPoint()));
+    if (type != QEvent::MouseButtonRelease) {
+        m_rightPressedOn = button;
+        return button != nullptr;
+    }
+    const bool clicked = button && button == m_rightPressedOn;
+    m_rightPressedOn = nullptr;
+    if (clicked)
+        button->rightClick();
+    return button != nullptr;
 }
 
 void FormWidget::closeEvent(QCloseEvent *event)

@@ -2,10 +2,12 @@
 // The top-level widget behind a TForm: fixed size, title bar with minimise
 // and close, frame placement, the one-time activation, the close query on
 // every close request and at log-off.
+#include <QPointer>
 #include <QWidget>
 #include <exception>
 #include <optional>
 
+class ButtonWidget;
 class QSessionManager;
 class TForm;
 
@@ -38,6 +40,7 @@ protected:
 private:
     void runActivationOnce();
     void answerLogOffQuery(QSessionManager &manager);
+    bool takeRightClick(QEvent *event);
 
     TForm &m_form;
     bool m_activatedOnce = false;  // the first activation has given the focus
@@ -47,4 +50,6 @@ private:
     // Where the frame was last asked to go, until the window system reports
     // the move: the request and its answer are asynchronous.
     std::optional<QPoint> m_requestedFramePosition;
+    // The card button the right mouse button went down on, until it comes up.
+    QPointer<ButtonWidget> m_rightPressedOn;
 };

@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QShortcut>
 
 namespace {
 FormWidget *formWidget(const TForm &form)
@@ -113,6 +114,20 @@ void TForm::SetHeight(int outerHeight)
 int TForm::DevicePixels(int count) const
 {
     return qRound(count / formWidget(*this)->devicePixelRatioF());
+}
+
+void TForm::AddShortCut(std::string_view keys, TNotifyEvent onKeys)
+{
+    FormWidget *widget = formWidget(*this);
+    auto *shortCut = new QShortcut(
+            QKeySequence::fromString(QString::fromUtf8(keys.data(), qsizetype(keys.size())),
+                                     QKeySequence::PortableText),
+            widget);
+    shortCut->setContext(Qt::WindowShortcut);
+    // Held down, the keys run the command once, not once per repeat.
+    shortCut->setAutoRepeat(false);
+    QObject::connect(shortCut, &QShortcut::activated, widget,
+                     [this, onKeys = std::move(onKeys)] { Dispatch([&] { onKeys(this); }); });
 }
 
 void TForm::Announce(std::string_view text)

@@ -288,6 +288,20 @@ void FormWindow::focusButton(TButton &button)
     SendMessageW(hwnd(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }
 
+void FormWindow::addShortCut(const win32::ShortCut &keys, TNotifyEvent onKeys)
+{
+    m_shortCuts.emplace_back(keys, std::move(onKeys));
+}
+
+const TNotifyEvent *FormWindow::commandForKeys(WPARAM key, bool control, bool alt, bool shift) const
+{
+    for (const auto &[keys, onKeys] : m_shortCuts) {
+        if (keys.matches(key, control, alt, shift))
+            return &onKeys;
+    }
+    return nullptr;
+}
+
 void FormWindow::keepFocusPlace()
 {
     SetFocus(hwnd());

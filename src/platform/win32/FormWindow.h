@@ -3,12 +3,15 @@
 // screen's density, the title bar with minimise and close, stacking, the
 // one-time activation, the keyboard focus's place, and the close query on
 // every close request and when the session ends.
+#include "ShortCut.h"
 #include "Win32Control.h"
 #include "platform/Form.h"
 
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 class TButton;
 
@@ -72,6 +75,11 @@ public:
     // focus, so no other button does, and the place stays.
     void keepFocusPlace();
 
+    // The form's own keys (TForm::AddShortCut) and what they run.
+    void addShortCut(const win32::ShortCut &keys, TNotifyEvent onKeys);
+    // What the keys run, or null when they are none of the form's.
+    const TNotifyEvent *commandForKeys(WPARAM key, bool control, bool alt, bool shift) const;
+
     LRESULT windowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
@@ -100,4 +108,5 @@ private:
     bool m_closeQueryRunning = false;
     TButton *m_focusPlace = nullptr;
     HWND m_focusBeforeDeactivation = nullptr;
+    std::vector<std::pair<win32::ShortCut, TNotifyEvent>> m_shortCuts;
 };

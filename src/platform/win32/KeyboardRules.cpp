@@ -3,6 +3,7 @@
 #include "FormWindow.h"
 #include "ImageWindow.h"
 #include "platform/Button.h"
+#include "platform/Application.h"
 #include "platform/Image.h"
 
 #include <algorithm>
@@ -79,18 +80,28 @@ ImageWindow *pictureForKeys(const TWinControl &parent, WPARAM key, bool control,
     return nullptr;
 }
 
-// Runs the click of the picture whose keys a key-down message brings; true
-// when one has them. A key held down repeats its message: only the first
-// runs the click.
-bool runPictureKeys(FormWindow &form, const MSG &message)
+// Runs the command of the picture or of the form whose keys a key-down
+// message brings; true when one has them. A key held down repeats its
+// message: only the first runs the command.
+bool runCommandKeys(FormWindow &form, const MSG &message)
 {
-    ImageWindow *picture = pictureForKeys(form.form(), message.wParam, GetKeyState(VK_CONTROL) < 0,
-                                          GetKeyState(VK_MENU) < 0, GetKeyState(VK_SHIFT) < 0);
-    if (!picture)
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    const bool alt = GetKeyState(VK_MENU) < 0;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    ImageWindow *picture = pictureForKeys(form.form(), message.wParam, control, alt, shift);
+    const TNotifyEvent *formCommand =
+            picture ? nullptr : form.commandForKeys(message.wParam, control, alt, shift);
+    if (!picture && !formCommand)
         return false;
     const bool repeated = (message.lParam & (LPARAM(1) << 30)) != 0;
-    if (!repeated)
+    if (repeated)
+        return true;
+    if (picture) {
         picture->click();
+    } else if (*formCommand) {
+        TForm &owner = form.form();
+        Dispatch([&] { (*formCommand)(&owner); });
+    }
     return true;
 }
 
@@ -115,7 +126,7 @@ bool win32::applyKeyboardRules(const MSG &message)
     auto *form = dynamic_cast<FormWindow *>(implOf(GetAncestor(message.hwnd, GA_ROOT)));
     if (!form)
         return false;
-    if (runPictureKeys(*form, message))
+    if (runCommandKeys(*form, message))
         return true;
     if (message.message != WM_KEYDOWN)
         return false;

@@ -3,8 +3,9 @@
 // event loop before a key reaches any window: Tab and Shift+Tab over the
 // enabled buttons of the form, wrapping; the arrows within a row; Enter
 // without Shift or Ctrl presses the focused button (Space is the button's
-// own); a picture's keys run its click, once per press. Other keys held with
-// Alt come as system keys and are left alone.
+// own); a picture's keys run its click, and the form's keys their command,
+// once per press. Other keys held with Alt come as system keys and are left
+// alone.
 #include <windows.h>
 
 #include <vector>

@@ -1,6 +1,7 @@
 #include "FormWindow.h"
 #include "HintPopup.h"
 #include "KeyboardRules.h"
+#include "MouseRules.h"
 #include "WideText.h"
 #include "platform/Application.h"
 
@@ -78,6 +79,7 @@ int TApplication::Run()
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (endsHint(message.message))
             win32::hideHint();
+        win32::applyMouseRules(message);
         if (win32::applyKeyboardRules(message))
             continue;
         TranslateMessage(&message);

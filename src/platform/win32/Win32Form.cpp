@@ -97,6 +97,11 @@ int TForm::DevicePixels(int count) const
     return count;
 }
 
+void TForm::AddShortCut(std::string_view keys, TNotifyEvent onKeys)
+{
+    formWindow(*this).addShortCut(win32::ShortCut::parse(keys), std::move(onKeys));
+}
+
 void TForm::Announce(std::string_view)
 {
     // Nothing here: Microsoft Active Accessibility speaks only of objects,
