@@ -7,6 +7,12 @@ namespace win32test {
 
 namespace {
 
+// The driver works in the screen's own pixels, as the program does at any
+// density: without this, Windows would scale every position it reads and
+// gives for a program that does not say it knows of densities.
+const bool g_screenPixels =
+        SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) != FALSE;
+
 bool send(std::vector<INPUT> inputs)
 {
     return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT))

@@ -292,6 +292,9 @@ TEST_CASE("screen readers: names, roles and states of the cards, rows and pictur
     REQUIRE_MESSAGE(startActive(app, DefaultPlace), app.error());
     ScreenReaderView reader;
     MESSAGE("read through ", std::string(reader.interfaceName()));
+    // Windows has UI Automation, what Narrator reads; Wine has only MSAA.
+    if (!runningUnderWine())
+        CHECK(std::string(reader.interfaceName()) == "UI Automation");
 
     const std::vector<HWND> cards = app.cards();
     const auto ace = reader.read(cards[0]);

@@ -6,7 +6,8 @@
 #
 #     wine-desktop-run.sh <Wine prefix template> <program.exe> [arguments...]
 #
-# The template is made once per build folder by
+# TARNVEL_WINE_DPI, if set, is the screen density the prefix gives its
+# programs (LogPixels). The template is made once per build folder by
 # tests/harness/make_wine_prefix_template.sh. The program's exit code is this
 # script's. Everything it started is stopped by process id afterwards, the
 # prefix's Windows programs through that prefix's own wineserver.
@@ -70,4 +71,8 @@ if ! wait_until 300 wm_ready; then
 fi
 
 cp -a "$template" "$WINEPREFIX" || exit 1
+if [[ -n ${TARNVEL_WINE_DPI:-} ]]; then
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+    /d "$TARNVEL_WINE_DPI" /f >"$work/reg.log" 2>&1 || { cat "$work/reg.log" >&2; exit 1; }
+fi
 wine "$@"
