@@ -121,18 +121,24 @@ TEST_CASE("position: read at the first activation, written back as read by the s
 TEST_CASE(
         "exit: every way of closing saves the moved window's position; the next start restores it")
 {
+    // What the user did before closing.
+    enum class Before { Nothing, Collapsed, Minimised };
     struct Row
     {
         const char *name;
         CloseBy how;
-        bool collapsedFirst;
+        Before before;
     };
     const Row rows[] = {
-            {"the exit picture", CloseBy::ExitPicture, false},
-            {"the title bar's close button (WM_CLOSE)", CloseBy::CloseMessage, false},
-            {"Close on the window menu or taskbar (SC_CLOSE)", CloseBy::WindowMenu, false},
-            {"the end of the session", CloseBy::SessionEnd, false},
-            {"collapsed: the position and nothing of the height", CloseBy::CloseMessage, true},
+            {"the exit picture", CloseBy::ExitPicture, Before::Nothing},
+            {"the title bar's close button (WM_CLOSE)", CloseBy::CloseMessage, Before::Nothing},
+            {"Close on the window menu or taskbar (SC_CLOSE)", CloseBy::WindowMenu,
+             Before::Nothing},
+            {"the end of the session", CloseBy::SessionEnd, Before::Nothing},
+            {"collapsed: the position and nothing of the height", CloseBy::CloseMessage,
+             Before::Collapsed},
+            {"minimised, closed from the taskbar: the place before it", CloseBy::WindowMenu,
+             Before::Minimised},
     };
     constexpr POINT Moved{321, 234};
     for (const Row &row : rows) {
@@ -141,12 +147,17 @@ TEST_CASE(
         TarnvelUnderTest app;
         REQUIRE_MESSAGE(startActive(app, DefaultPlace), app.error());
         REQUIRE(moveWindow(app, Moved));
-        if (row.collapsedFirst) {
-            REQUIRE(click(TarnvelUnderTest::centreOf(app.pictures()[0])));
+        if (row.before == Before::Collapsed) {
+            REQUIRE(click(pictureCentre(app, 0)));
             REQUIRE(waitFor([&] {
                 const RECT r = app.windowRect();
                 return r.bottom - r.top == app.scaled(49) + 16;
             }));
+        }
+        if (row.before == Before::Minimised) {
+            // The title bar's minimise button.
+            REQUIRE(PostMessageW(app.window(), WM_SYSCOMMAND, SC_MINIMIZE, 0));
+            REQUIRE(waitFor([&] { return IsIconic(app.window()) != FALSE; }));
         }
         REQUIRE(requestClose(app, row.how));
         REQUIRE(app.waitForExit(WaitMs) == std::optional<DWORD>(0));
