@@ -43,6 +43,13 @@ LONG normalised(LONG pixel, int origin, int extent)
     return MulDiv(pixel - origin, 65535, extent - 1);
 }
 
+bool pointerAt(POINT screen)
+{
+    POINT at{};
+    // The scaling may round a pixel off: near enough is where it is.
+    return GetCursorPos(&at) && labs(at.x - screen.x) <= 1 && labs(at.y - screen.y) <= 1;
+}
+
 } // namespace
 
 bool movePointer(POINT screen)
@@ -52,12 +59,21 @@ bool movePointer(POINT screen)
                             GetSystemMetrics(SM_CXVIRTUALSCREEN));
     move.mi.dy = normalised(screen.y, GetSystemMetrics(SM_YVIRTUALSCREEN),
                             GetSystemMetrics(SM_CYVIRTUALSCREEN));
-    if (!send({move}))
-        return false;
-    // The scaling may round a pixel off: near enough is where it is.
+    // Wine moves the X pointer from the thread of the window in front, and
+    // a busy program (or one whose window has just moved) may still report
+    // an earlier place after the new one has been taken: once the pointer
+    // is there, the window under it is asked for two round trips, and the
+    // move is given again if the pointer did not stay. Windows itself takes
+    // the first move.
+    const auto stays = [&] {
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(WindowFromPoint(screen), WM_NULL, 0, 0, SMTO_NORMAL, 1000, &ignored);
+        return pointerAt(screen);
+    };
     return waitFor([&] {
-        POINT at{};
-        return GetCursorPos(&at) && labs(at.x - screen.x) <= 1 && labs(at.y - screen.y) <= 1;
+        if (!pointerAt(screen) && !send({move}))
+            return false;
+        return waitFor([&] { return pointerAt(screen); }, 1000) && stays() && stays();
     });
 }
 

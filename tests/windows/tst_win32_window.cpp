@@ -29,6 +29,14 @@ std::string playedOnly(std::initializer_list<int> played)
     return states;
 }
 
+// The cards' states once they are as expected, or as they are when the time
+// is up (for the failure's message).
+std::string statesOnceSettled(const TarnvelUnderTest &app, const std::string &expected)
+{
+    waitFor([&] { return app.cardStates() == expected; });
+    return app.cardStates();
+}
+
 bool topmost(const TarnvelUnderTest &app)
 {
     return (GetWindowLongPtrW(app.window(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
@@ -94,21 +102,21 @@ TEST_CASE("cards: a click marks one card played, the diamonds picture brings the
 
     // The queen of diamonds only; a second click on it does nothing.
     REQUIRE(click(cardCentre(app, 10)));
-    CHECK(waitFor([&] { return app.cardStates() == playedOnly({10}); }));
+    CHECK(statesOnceSettled(app, playedOnly({10})) == playedOnly({10}));
     REQUIRE(click(cardCentre(app, 10)));
     REQUIRE(click(cardCentre(app, 0)));
-    CHECK(waitFor([&] { return app.cardStates() == playedOnly({0, 10}); }));
+    CHECK(statesOnceSettled(app, playedOnly({0, 10})) == playedOnly({0, 10}));
 
     for (int card = 0; card < 32; ++card)
         REQUIRE(click(cardCentre(app, card)));
-    CHECK(waitFor([&] { return app.cardStates() == std::string(32, '0'); }));
+    CHECK(statesOnceSettled(app, std::string(32, '0')) == std::string(32, '0'));
 
     REQUIRE(click(pictureSpot(app, Diamonds, 0)));
-    CHECK(waitFor([&] { return app.cardStates() == AllInPlay; }));
+    CHECK(statesOnceSettled(app, AllInPlay) == AllInPlay);
     // A reset with the whole deck in play changes nothing.
     REQUIRE(click(pictureSpot(app, Diamonds, 1)));
     REQUIRE(click(cardCentre(app, 31)));
-    CHECK(waitFor([&] { return app.cardStates() == playedOnly({31}); }));
+    CHECK(statesOnceSettled(app, playedOnly({31})) == playedOnly({31}));
 }
 
 namespace {
