@@ -44,11 +44,24 @@ POINT position(const TarnvelUnderTest &app)
 
 bool moveWindow(TarnvelUnderTest &app, POINT to)
 {
-    SetWindowPos(app.window(), nullptr, to.x, to.y, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return waitFor([&] {
+    const auto there = [&] {
         const POINT now = position(app);
         return now.x == to.x && now.y == to.y;
+    };
+    // Under Wine the window manager moves the X window after the program's
+    // own rectangle has moved, and a late report of the old place can put
+    // the window back: the place must stay over two round trips to the
+    // window's thread, else the move is made again. Windows takes it at once.
+    const auto stays = [&] {
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(app.window(), WM_NULL, 0, 0, SMTO_NORMAL, 1000, &ignored);
+        return there();
+    };
+    return waitFor([&] {
+        if (!there())
+            SetWindowPos(app.window(), nullptr, to.x, to.y, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return waitFor(there, 1000) && stays() && stays();
     });
 }
 
