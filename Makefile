@@ -23,9 +23,11 @@
 # make uninstall - remove what make install put into PREFIX; keeps Tarnvel.ini
 # make windows      - cross-build for Windows with mingw-w64 in build-windows:
 #                    build-windows/src/Tarnvel.exe (the Win32 backend, no Qt) and the tests
-# make test-windows - the same, then run its tests under Wine (ctest), and the
-#                    real-window tests and the setup program against its
-#                    Tarnvel.exe under Wine (the Linux build's, label wine)
+# make test-windows - the same, then run its tests under Wine (ctest: the
+#                    portable tests and the Windows real-window driver,
+#                    label win32-window), and the real-window tests and the
+#                    setup program against its Tarnvel.exe under Wine (the
+#                    Linux build's, label wine)
 # make dist-windows - the Windows downloads in dist/: Tarnvel-<version>-win64.zip
 #                     (Tarnvel.exe and README.txt), Tarnvel-<version>-win64-setup.exe and
 #                     SHA256SUMS, the same bytes for the same commit, from WINDOWS_EXE
