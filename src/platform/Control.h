@@ -50,13 +50,17 @@ public:
     TControlImpl &Impl() const { return *m_impl; }
 
 protected:
-    // Becomes a child of parent (owned by it), or a top-level window when
-    // parent is null. The platform's constructor of the derived class then
-    // attaches the native control.
+    // A child of parent, or a top-level window when parent is null. The
+    // platform's constructor of the derived class then attaches the native
+    // control, and with that the control joins its parent (owned by it).
     explicit TControl(TWinControl *parent);
     void AttachImpl(TControlImplPtr impl);
 
 private:
+    // Links the native control just attached back to this control; the
+    // platform's.
+    void LinkImpl();
+
     TWinControl *m_parent;
     std::string m_name;
     TControlImplPtr m_impl;
