@@ -57,10 +57,7 @@ void setRestoredRect(HWND hwnd, RECT r)
 FormWindow::FormWindow(TForm &form)
     : TControlImpl(form)
 {
-    HICON classIcon = nullptr;
-    if (Application && !Application->IconName().empty())
-        classIcon = win32::loadIcon(Application->IconName(), GetSystemMetrics(SM_CXICON));
-    win32::registerClass(FormClass, 0, classIcon);
+    win32::registerClass(FormClass, 0, Application ? Application->IconName() : std::string());
     // Made hidden, at the system's default place; the window moves it.
     win32::createWindow(*this, FormClass, FormStyle, 0, nullptr);
     if (const UINT dpi = GetDpiForWindow(hwnd()))
@@ -72,11 +69,9 @@ FormWindow::~FormWindow()
     // The controls, and with them every use of these fonts, went before; the
     // window itself, if the user has not closed it, goes with the base class.
     for (const auto &entry : m_fonts)
-        DeleteObject(entry.second);
-    if (m_smallIconHandle)
-        DestroyIcon(m_smallIconHandle);
-    if (m_bigIconHandle)
-        DestroyIcon(m_bigIconHandle);
+        win32::deleteFont(entry.second);
+    win32::destroyIcon(m_smallIconHandle);
+    win32::destroyIcon(m_bigIconHandle);
 }
 
 TForm &FormWindow::form() const
@@ -108,7 +103,7 @@ void FormWindow::applyScaleToControls()
     auto oldFonts = std::exchange(m_fonts, {});
     forEachControl(form(), [](TControl &control) { control.Impl().applyScale(); });
     for (const auto &entry : oldFonts)
-        DeleteObject(entry.second);
+        win32::deleteFont(entry.second);
 }
 
 int FormWindow::clientHeightFor(const LayoutScale &scale) const
@@ -165,10 +160,8 @@ void FormWindow::reloadIcons()
     const HICON big = win32::loadIcon(m_bigIcon, GetSystemMetricsForDpi(SM_CXICON, m_scale.dpi));
     SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-    if (m_smallIconHandle)
-        DestroyIcon(m_smallIconHandle);
-    if (m_bigIconHandle)
-        DestroyIcon(m_bigIconHandle);
+    win32::destroyIcon(m_smallIconHandle);
+    win32::destroyIcon(m_bigIconHandle);
     m_smallIconHandle = small;
     m_bigIconHandle = big;
 }

@@ -1,3 +1,4 @@
+#include "Accessibility.h"
 #include "FormWindow.h"
 #include "HintPopup.h"
 #include "KeyboardRules.h"
@@ -42,6 +43,9 @@ bool endsHint(UINT message)
 TApplication::TApplication(int /*argc*/, char * /*argv*/[])
     : m_impl(std::make_unique<TApplicationImpl>())
 {
+    // Every DLL loaded from now on comes from the system's folder, never
+    // from the executable's (where a download may have put one).
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     m_title = TitleFromExecutable(ExeName());
     Application = this;
 }
@@ -49,6 +53,7 @@ TApplication::TApplication(int /*argc*/, char * /*argv*/[])
 TApplication::~TApplication()
 {
     destroyForms();
+    win32::releaseAccessibility();
 }
 
 void TApplication::Initialize()
@@ -58,7 +63,8 @@ void TApplication::Initialize()
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_STANDARD_CLASSES;
-    InitCommonControlsEx(&controls);
+    if (!InitCommonControlsEx(&controls))
+        throw Exception("Unable to load the system's common controls");
 }
 
 void TApplication::SetIcon(std::string_view pictureName)
