@@ -27,18 +27,6 @@ LRESULT CALLBACK buttonSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     return impl->windowProc(message, wParam, lParam);
 }
 
-// The buttons of the same parent, this one included.
-template<class F>
-void forEachInRow(const TButton &button, F &&f)
-{
-    if (!button.Parent())
-        return;
-    for (const auto &control : button.Parent()->Controls()) {
-        if (auto *sibling = dynamic_cast<TButton *>(control.get()))
-            f(*sibling);
-    }
-}
-
 } // namespace
 
 ButtonWindow::ButtonWindow(TButton &button, HWND parent)
@@ -117,9 +105,12 @@ void ButtonWindow::announceTexts()
     const TButton &self = button();
     if (!self.OnGetAccessibleName && !self.OnGetAccessibleDescription)
         return;
-    forEachInRow(self, [](TButton &sibling) { win32::notifyTextsChanged(sibling.Impl().hwnd()); });
-    if (self.Parent())
-        win32::notifyTextsChanged(self.Parent()->Impl().hwnd());
+    if (!self.Parent())
+        return;
+    // The buttons of the same parent, this one included.
+    for (TButton *sibling : ControlsOf<TButton>(*self.Parent()))
+        win32::notifyTextsChanged(sibling->Impl().hwnd());
+    win32::notifyTextsChanged(self.Parent()->Impl().hwnd());
 }
 
 long ButtonWindow::accessibleRole() const

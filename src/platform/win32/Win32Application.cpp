@@ -67,11 +67,6 @@ void TApplication::Initialize()
         throw Exception("Unable to load the system's common controls");
 }
 
-void TApplication::SetIcon(std::string_view pictureName)
-{
-    m_iconName = pictureName;
-}
-
 int TApplication::Run()
 {
     TForm *mainForm = MainForm();
@@ -94,9 +89,7 @@ int TApplication::Run()
 
 void TApplication::ShowException(const std::exception &error)
 {
-    std::string message = error.what();
-    if (!message.empty() && message.back() != '.')
-        message += '.';
+    const std::string message = ErrorMessage(error);
     // Owned by the main window, which it disables while it is up: the
     // program's windows take no input until it is closed, and it stays
     // above the main window even while that one is kept on top.
