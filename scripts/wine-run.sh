@@ -11,7 +11,8 @@ prefix=$1
 shift
 
 export WINEPREFIX=$prefix
-export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko download
+# No Mono or Gecko download; a test's own overrides after that.
+export WINEDLLOVERRIDES="mscoree,mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 export WINEDEBUG=${WINEDEBUG:--all}        # Wine's fixme lines, unless asked for
 
 if [[ ! -e $prefix/.made ]]; then

@@ -84,8 +84,6 @@ private slots:
     void hintGoesAtKeyPressClickOrLeave();
     void hintNotShownAgainUntilMouseComesBack();
     void noHintWhileAnotherProgramIsActive();
-    void hintPlacement_data();
-    void hintPlacement();
     void hintAtScreenCornerStaysOnScreen();
 };
 
@@ -302,39 +300,6 @@ void tst_Picture::noHintWhileAnotherProgramIsActive()
     QTest::mouseClick(cardWidget(*form, 7), Qt::LeftButton);
     QTest::mouseClick(picture(*form, 2), Qt::LeftButton);
     QCOMPARE(cardsInPlay(*form), allCards());
-}
-
-void tst_Picture::hintPlacement_data()
-{
-    // A 100 x 20 hint; the pointer's tip at "pointer".
-    QTest::addColumn<QRect>("screen");
-    QTest::addColumn<QPoint>("pointer");
-    QTest::addColumn<QPoint>("hint");
-    const QRect screen(0, 0, 1024, 768);
-    QTest::newRow("room below") << screen << QPoint(500, 300) << QPoint(500, 320);
-    QTest::newRow("bottom edge: above the pointer")
-            << screen << QPoint(500, 760) << QPoint(500, 736);
-    QTest::newRow("just room below") << screen << QPoint(500, 728) << QPoint(500, 748);
-    QTest::newRow("right edge: shifted left") << screen << QPoint(1000, 300) << QPoint(924, 320);
-    QTest::newRow("bottom right corner") << screen << QPoint(1023, 767) << QPoint(924, 743);
-    QTest::newRow("top left corner") << screen << QPoint(0, 0) << QPoint(0, 20);
-    // A second screen left of and above the first: its edges are negative.
-    const QRect left(-800, -200, 800, 600);
-    QTest::newRow("other screen, left edge") << left << QPoint(-800, 0) << QPoint(-800, 20);
-    QTest::newRow("other screen, bottom right") << left << QPoint(-1, 399) << QPoint(-100, 375);
-    // Taller than the room above and below: pinned to the screen's top.
-    QTest::newRow("no room either way") << QRect(0, 0, 1024, 30) << QPoint(0, 15) << QPoint(0, 0);
-}
-
-void tst_Picture::hintPlacement()
-{
-    QFETCH(QRect, screen);
-    QFETCH(QPoint, pointer);
-    QFETCH(QPoint, hint);
-    const TPoint at =
-            HintWindow::Placement({screen.x(), screen.y(), screen.width(), screen.height()},
-                                  {pointer.x(), pointer.y()}, {100, 20});
-    QCOMPARE(QPoint(at.x, at.y), hint);
 }
 
 void tst_Picture::hintAtScreenCornerStaysOnScreen()

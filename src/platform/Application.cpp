@@ -4,6 +4,11 @@
 
 TApplication *Application = nullptr;
 
+void TApplication::SetIcon(std::string_view pictureName)
+{
+    m_iconName = pictureName;
+}
+
 void TApplication::destroyForms()
 {
     // Later forms first: the main window may be what they refer to.

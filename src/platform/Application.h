@@ -99,3 +99,7 @@ std::exception_ptr Attempt(const std::function<void()> &handler);
 
 // Reports an error from Attempt the way Dispatch does.
 void ReportError(const std::exception_ptr &error);
+
+// An error's message as the user reads it: with a full stop at its end.
+std::string ErrorMessage(const std::exception &error);
+std::string ErrorMessage(const std::exception_ptr &error);

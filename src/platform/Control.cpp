@@ -5,9 +5,16 @@
 
 TControl::TControl(TWinControl *parent)
     : m_parent(parent)
+{ }
+
+void TControl::AttachImpl(TControlImplPtr impl)
 {
-    if (parent)
-        parent->m_controls.emplace_back(this);
+    m_impl = std::move(impl);
+    LinkImpl();
+    // Only now, its native side made, does the control join its parent: a
+    // constructor that fails before this leaves no child behind.
+    if (m_parent)
+        m_parent->m_controls.emplace_back(this);
 }
 
 TWinControl::TWinControl(TWinControl *parent)

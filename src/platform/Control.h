@@ -50,13 +50,17 @@ public:
     TControlImpl &Impl() const { return *m_impl; }
 
 protected:
-    // Becomes a child of parent (owned by it), or a top-level window when
-    // parent is null. The platform's constructor of the derived class then
-    // attaches the native control.
+    // A child of parent, or a top-level window when parent is null. The
+    // platform's constructor of the derived class then attaches the native
+    // control, and with that the control joins its parent (owned by it).
     explicit TControl(TWinControl *parent);
     void AttachImpl(TControlImplPtr impl);
 
 private:
+    // Links the native control just attached back to this control; the
+    // platform's.
+    void LinkImpl();
+
     TWinControl *m_parent;
     std::string m_name;
     TControlImplPtr m_impl;
@@ -78,3 +82,32 @@ private:
     friend class TControl;
     std::vector<std::unique_ptr<TControl>> m_controls;
 };
+
+// The controls parent holds itself, of class T, in the order they were made.
+template<class T = TControl>
+std::vector<T *> ControlsOf(const TWinControl &parent)
+{
+    std::vector<T *> found;
+    for (const auto &control : parent.Controls()) {
+        if (auto *wanted = dynamic_cast<T *>(control.get()))
+            found.push_back(wanted);
+    }
+    return found;
+}
+
+// Every control below parent of class T, depth first in the order they were
+// made (which is the tab order).
+template<class T = TControl>
+std::vector<T *> ControlsBelow(const TWinControl &parent)
+{
+    std::vector<T *> found;
+    for (const auto &control : parent.Controls()) {
+        if (auto *wanted = dynamic_cast<T *>(control.get()))
+            found.push_back(wanted);
+        if (const auto *container = dynamic_cast<const TWinControl *>(control.get())) {
+            const std::vector<T *> below = ControlsBelow<T>(*container);
+            found.insert(found.end(), below.begin(), below.end());
+        }
+    }
+    return found;
+}

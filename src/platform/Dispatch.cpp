@@ -31,3 +31,22 @@ bool Dispatch(const std::function<void()> &handler)
         ReportError(error);
     return !error;
 }
+
+std::string ErrorMessage(const std::exception &error)
+{
+    std::string message = error.what();
+    if (!message.empty() && message.back() != '.')
+        message += '.';
+    return message;
+}
+
+std::string ErrorMessage(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return ErrorMessage(e);
+    } catch (...) {
+        return {};
+    }
+}

@@ -6,6 +6,7 @@
 // close request runs.
 #include "Control.h"
 
+#include <exception>
 #include <functional>
 #include <string_view>
 
@@ -76,6 +77,29 @@ public:
     void Show();
     // Asks the window to close, exactly like the title-bar close button.
     void Close();
-    // Runs the close query; false when the window must stay open.
+    // Runs the close query; false when the window must stay open. An error
+    // raised in it is shown in the error box.
     bool CloseQuery();
+
+    // For the backend: the rules every window system shares.
+
+    // Runs OnActivate unless it has run already in this run.
+    void RunActivationOnce();
+    bool ActivationRan() const { return m_activationRan; }
+    // The close query with nothing shown (the session is ending, or a signal
+    // ends the program): its error, if it raised one, and its answer.
+    std::exception_ptr CloseQueryUnattended(bool &canClose);
+    // The desktop session asks whether it may end: the close query, with
+    // tellError called on an error (the backend tells the session why and
+    // shows the error box where the session lets it). False: the session
+    // must not end.
+    bool SessionMayEnd(const std::function<void(const std::exception_ptr &)> &tellError);
+
+private:
+    // The backend's: moves the outer frame to left, top; switches
+    // always-on-top. Called only for a real change.
+    void MoveTo(int left, int top);
+    void ApplyFormStyle(TFormStyle style);
+
+    bool m_activationRan = false;
 };

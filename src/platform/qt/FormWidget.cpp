@@ -1,6 +1,7 @@
 #include "FormWidget.h"
 #include "ButtonWidget.h"
 #include "platform/Application.h"
+#include "platform/Form.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -72,45 +73,22 @@ QMargins FormWidget::frameMargins() const
     return window && isVisible() ? window->frameMargins() : QMargins();
 }
 
-bool FormWidget::runCloseQuery()
-{
-    bool canClose = true;
-    if (m_form.OnCloseQuery && !Dispatch([&] { m_form.OnCloseQuery(&m_form, canClose); }))
-        canClose = false;
-    return canClose;
-}
-
-std::exception_ptr FormWidget::runCloseQueryUnattended(bool *canClose)
-{
-    bool answer = true;
-    const std::exception_ptr error = Attempt([&] {
-        if (m_form.OnCloseQuery)
-            m_form.OnCloseQuery(&m_form, answer);
-    });
-    if (canClose)
-        *canClose = answer;
-    return error;
-}
-
 void FormWidget::answerLogOffQuery(QSessionManager &manager)
 {
-    bool canClose = true;
-    const std::exception_ptr error = runCloseQueryUnattended(&canClose);
-    if (!error && canClose)
-        return; // the session may end
-    // The session protocol: nothing may be shown before the session manager
-    // has granted interaction, and it may refuse (interaction style None).
-    if (error && manager.allowsErrorInteraction())
-        ReportError(error);
-    manager.cancel();
+    const bool mayEnd = m_form.SessionMayEnd([&manager](const std::exception_ptr &error) {
+        // The session protocol: nothing may be shown before the session
+        // manager has granted interaction, and it may refuse (interaction
+        // style None).
+        if (manager.allowsErrorInteraction())
+            ReportError(error);
+    });
+    if (!mayEnd)
+        manager.cancel();
 }
 
 void FormWidget::runActivationOnce()
 {
-    if (m_onActivateRan || !m_form.OnActivate)
-        return;
-    m_onActivateRan = true;
-    Dispatch([this] { m_form.OnActivate(&m_form); });
+    m_form.RunActivationOnce();
 }
 
 bool FormWidget::event(QEvent *event)
@@ -119,7 +97,7 @@ bool FormWidget::event(QEvent *event)
     case QEvent::Show:
         // Watch the native window for its first expose: the moment the
         // window is really on the screen.
-        if (!m_onActivateRan && !m_watchingExpose && windowHandle()) {
+        if (!m_form.ActivationRan() && !m_watchingExpose && windowHandle()) {
             windowHandle()->installEventFilter(this);
             m_watchingExpose = true;
         }
@@ -197,5 +175,5 @@ bool FormWidget::takeRightClick(QEvent *event)
 
 void FormWidget::closeEvent(QCloseEvent *event)
 {
-    event->setAccepted(m_sessionEnding || runCloseQuery());
+    event->setAccepted(m_sessionEnding || m_form.CloseQuery());
 }

@@ -26,11 +26,7 @@ public:
     // The frame around the client area, as the window system reports it now.
     QMargins frameMargins() const;
 
-    // Runs the form's close query; false when the window must stay open.
-    bool runCloseQuery();
-    // Runs the close query with nobody to answer, as when the session ends:
-    // the error it raised is handed back, not shown (null when none).
-    std::exception_ptr runCloseQueryUnattended(bool *canClose = nullptr);
+    TForm &form() const { return m_form; }
 
 protected:
     bool event(QEvent *event) override;
@@ -44,7 +40,6 @@ private:
 
     TForm &m_form;
     bool m_activatedOnce = false;  // the first activation has given the focus
-    bool m_onActivateRan = false;  // OnActivate has run
     bool m_watchingExpose = false; // filtering the native window's expose events
     bool m_sessionEnding = false;  // the session manager has told the program to end
     // Where the frame was last asked to go, until the window system reports

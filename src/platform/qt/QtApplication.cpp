@@ -45,15 +45,6 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// An error's message as the user reads it: with a full stop at its end.
-QString messageOf(const std::exception &error)
-{
-    QString message = QString::fromUtf8(error.what());
-    if (!message.isEmpty() && !message.endsWith(QLatin1Char('.')))
-        message += QLatin1Char('.');
-    return message;
-}
-
 // Desktops without a session manager, and terminals, end a program by a
 // signal. As at the session manager's Die, the session is ending: the main
 // window's close query runs, but nothing may be shown and nothing may hold
@@ -66,13 +57,10 @@ void endBySignal(const TApplication &application)
     TForm *mainForm = application.MainForm();
     auto *widget = mainForm ? qt::widgetOf<FormWidget>(*mainForm) : nullptr;
     if (widget && widget->isVisible()) {
-        if (const std::exception_ptr error = widget->runCloseQueryUnattended()) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception &e) {
-                std::fprintf(stderr, "%s: %s\n", application.Title().c_str(),
-                             qUtf8Printable(messageOf(e)));
-            }
+        bool canClose = true;
+        if (const std::exception_ptr error = mainForm->CloseQueryUnattended(canClose)) {
+            std::fprintf(stderr, "%s: %s\n", application.Title().c_str(),
+                         ErrorMessage(error).c_str());
             exitCode = 1;
         }
     }
@@ -133,11 +121,6 @@ void TApplication::Initialize()
         m_impl->fonts->wait();
 }
 
-void TApplication::SetIcon(std::string_view pictureName)
-{
-    m_iconName = pictureName;
-}
-
 int TApplication::Run()
 {
     TForm *mainForm = MainForm();
@@ -165,7 +148,7 @@ std::string TApplication::ExeName()
 
 void TApplication::ShowException(const std::exception &error)
 {
-    const QString message = messageOf(error);
+    const QString message = QString::fromStdString(ErrorMessage(error));
     // Parented to the main window so the box stays above it even while the
     // window is kept on top; application-modal so no window takes input.
     TForm *mainForm = MainForm();

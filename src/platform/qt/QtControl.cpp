@@ -39,9 +39,8 @@ void TControlImplDeleter::operator()(TControlImpl *impl) const
 
 TControl::~TControl() = default;
 
-void TControl::AttachImpl(TControlImplPtr impl)
+void TControl::LinkImpl()
 {
-    m_impl = std::move(impl);
     m_impl->widget()->setProperty(ControlProperty, QVariant::fromValue<void *>(this));
     if (!m_name.empty())
         m_impl->widget()->setObjectName(QString::fromStdString(m_name));

@@ -67,10 +67,9 @@ TFormStyle TForm::FormStyle() const
     return formWidget(*this)->stayOnTop() ? fsStayOnTop : fsNormal;
 }
 
-void TForm::SetFormStyle(TFormStyle style)
+void TForm::ApplyFormStyle(TFormStyle style)
 {
-    if (style != FormStyle())
-        formWidget(*this)->setStayOnTop(style == fsStayOnTop);
+    formWidget(*this)->setStayOnTop(style == fsStayOnTop);
 }
 
 int TForm::Left() const
@@ -83,16 +82,9 @@ int TForm::Top() const
     return formWidget(*this)->framePosition().y();
 }
 
-void TForm::SetLeft(int left)
+void TForm::MoveTo(int left, int top)
 {
-    if (left != Left())
-        formWidget(*this)->moveFrameTo(QPoint(left, Top()));
-}
-
-void TForm::SetTop(int top)
-{
-    if (top != Top())
-        formWidget(*this)->moveFrameTo(QPoint(Left(), top));
+    formWidget(*this)->moveFrameTo(QPoint(left, top));
 }
 
 int TForm::Height() const
@@ -143,9 +135,4 @@ void TForm::Show()
 void TForm::Close()
 {
     formWidget(*this)->close();
-}
-
-bool TForm::CloseQuery()
-{
-    return formWidget(*this)->runCloseQuery();
 }

@@ -4,6 +4,8 @@
 #include <oleacc.h>
 
 #include <atomic>
+#include <memory>
+#include <new>
 #include <string>
 
 namespace {
@@ -13,43 +15,83 @@ namespace {
 // would be a reference into oleacc.dll.
 
 // oleacc and COM are loaded at the first question of a screen reader, not
-// at every start of the program.
-struct Ole
+// at every start of the program, from the system's own folder only: a DLL
+// of the same name beside the executable (a download folder) is never
+// loaded. COM is initialised once for this thread and uninitialised when
+// the application goes (releaseAccessibility).
+class Ole
 {
+public:
     decltype(&CreateStdAccessibleObject) createStdAccessibleObject = nullptr;
     decltype(&LresultFromObject) lresultFromObject = nullptr;
-    decltype(&CoInitializeEx) coInitializeEx = nullptr;
     decltype(&SysAllocStringLen) sysAllocStringLen = nullptr;
-};
 
-template<class Function>
-void resolve(Function &function, const wchar_t *library, const char *name)
-{
-    if (const HMODULE module = LoadLibraryW(library)) {
+    Ole()
+    {
+        resolve(createStdAccessibleObject, m_oleacc, "CreateStdAccessibleObject");
+        resolve(lresultFromObject, m_oleacc, "LresultFromObject");
+        resolve(sysAllocStringLen, m_oleaut32, "SysAllocStringLen");
+        decltype(&CoInitializeEx) coInitializeEx = nullptr;
+        resolve(coInitializeEx, m_ole32, "CoInitializeEx");
+        resolve(m_coUninitialize, m_ole32, "CoUninitialize");
+        // The objects handed out are apartment-threaded: all their calls
+        // come to this thread, through its message loop. S_FALSE (already
+        // initialised) needs its CoUninitialize as much as S_OK.
+        if (coInitializeEx && m_coUninitialize)
+            m_comInitialised = SUCCEEDED(coInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    }
+    ~Ole()
+    {
+        if (m_comInitialised)
+            m_coUninitialize();
+        for (const HMODULE module : {m_oleacc, m_oleaut32, m_ole32}) {
+            if (module)
+                FreeLibrary(module);
+        }
+    }
+    Ole(const Ole &) = delete;
+    Ole &operator=(const Ole &) = delete;
+
+    bool complete() const
+    {
+        return createStdAccessibleObject && lresultFromObject && sysAllocStringLen
+                && m_comInitialised;
+    }
+
+private:
+    template<class Function>
+    static void resolve(Function &function, HMODULE module, const char *name)
+    {
         // Through a plain function pointer type, as GetProcAddress's result
         // is meant to be converted.
-        function = reinterpret_cast<Function>(
-                reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+        if (module)
+            function = reinterpret_cast<Function>(
+                    reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
     }
+    static HMODULE load(const wchar_t *library)
+    {
+        return LoadLibraryExW(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    }
+
+    HMODULE m_oleacc = load(L"oleacc.dll");
+    HMODULE m_oleaut32 = load(L"oleaut32.dll");
+    HMODULE m_ole32 = load(L"ole32.dll");
+    decltype(&CoUninitialize) m_coUninitialize = nullptr;
+    bool m_comInitialised = false;
+};
+
+std::unique_ptr<Ole> &loadedOle()
+{
+    static std::unique_ptr<Ole> loaded;
+    return loaded;
 }
 
 const Ole *ole()
 {
-    static const Ole functions = [] {
-        Ole f;
-        resolve(f.createStdAccessibleObject, L"oleacc.dll", "CreateStdAccessibleObject");
-        resolve(f.lresultFromObject, L"oleacc.dll", "LresultFromObject");
-        resolve(f.coInitializeEx, L"ole32.dll", "CoInitializeEx");
-        resolve(f.sysAllocStringLen, L"oleaut32.dll", "SysAllocStringLen");
-        // The objects handed out are apartment-threaded: all their calls
-        // come to this thread, through its message loop.
-        if (f.coInitializeEx)
-            f.coInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        return f;
-    }();
-    const bool complete = functions.createStdAccessibleObject && functions.lresultFromObject
-            && functions.coInitializeEx && functions.sysAllocStringLen;
-    return complete ? &functions : nullptr;
+    std::unique_ptr<Ole> &loaded = loadedOle();
+    if (!loaded)
+        loaded = std::make_unique<Ole>();
+    return loaded->complete() ? loaded.get() : nullptr;
 }
 
 bool isSelf(const VARIANT &child)
@@ -281,11 +323,20 @@ bool win32::answerGetObject(TControlImpl &control, WPARAM wParam, LPARAM lParam,
     if (FAILED(functions->createStdAccessibleObject(hwnd, OBJID_CLIENT, __uuidof(IAccessible),
                                                     reinterpret_cast<void **>(&system))))
         return false;
-    auto *object = new ControlAccessible(hwnd, system);
+    // Nothing may leave a window procedure by an exception: out of memory,
+    // the system's own answer stands.
+    auto *object = new (std::nothrow) ControlAccessible(hwnd, system);
     system->Release();
+    if (!object)
+        return false;
     result = functions->lresultFromObject(__uuidof(IAccessible), wParam, object);
     object->Release();
     return true;
+}
+
+void win32::releaseAccessibility()
+{
+    loadedOle().reset();
 }
 
 void win32::notifyTextsChanged(HWND hwnd)

@@ -17,6 +17,10 @@ inline constexpr wchar_t PressAction[] = L"Нажать";
 // own answer stands (objects other than the client area, or no oleacc).
 bool answerGetObject(TControlImpl &control, WPARAM wParam, LPARAM lParam, LRESULT &result);
 
+// Uninitialises COM and unloads what the first question loaded; the
+// application's last step.
+void releaseAccessibility();
+
 // Tells listening screen readers that a window's name and description may
 // have changed.
 void notifyTextsChanged(HWND hwnd);

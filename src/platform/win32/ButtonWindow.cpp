@@ -1,6 +1,7 @@
 #include "ButtonWindow.h"
 #include "Accessibility.h"
 #include "FormWindow.h"
+#include "NativeWindows.h"
 #include "WideText.h"
 #include "platform/Application.h"
 #include "platform/Button.h"
@@ -15,6 +16,7 @@ LRESULT CALLBACK buttonSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 {
     TControlImpl *impl = win32::implOf(hwnd);
     if (message == WM_NCDESTROY) {
+        win32::noteDestroyed(win32::GuiObject::Window);
         RemoveWindowSubclass(hwnd, buttonSubclassProc, 0);
         if (impl)
             impl->detachWindow();
@@ -25,28 +27,20 @@ LRESULT CALLBACK buttonSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     return impl->windowProc(message, wParam, lParam);
 }
 
-// The buttons of the same parent, this one included.
-template<class F>
-void forEachInRow(const TButton &button, F &&f)
-{
-    if (!button.Parent())
-        return;
-    for (const auto &control : button.Parent()->Controls()) {
-        if (auto *sibling = dynamic_cast<TButton *>(control.get()))
-            f(*sibling);
-    }
-}
-
 } // namespace
 
 ButtonWindow::ButtonWindow(TButton &button, HWND parent)
     : TControlImpl(button)
 {
-    const HWND hwnd =
-            CreateWindowExW(0, WC_BUTTONW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                            0, 0, 0, 0, parent, nullptr, win32::instance(), nullptr);
+    // The system's own class: linked to this control once it exists.
+    const HWND hwnd = win32::createWindowOrThrow(
+            0, WC_BUTTONW, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, parent, nullptr);
+    if (!SetWindowSubclass(hwnd, buttonSubclassProc, 0, 0)) {
+        DestroyWindow(hwnd);
+        win32::noteDestroyed(win32::GuiObject::Window);
+        throw Exception("Unable to handle the input of a button");
+    }
     attachWindow(hwnd);
-    SetWindowSubclass(hwnd, buttonSubclassProc, 0, 0);
     if (FormWindow *owner = form(); owner && owner->windowFont().Height > 0)
         SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(owner->font(owner->windowFont())),
                      FALSE);
@@ -111,9 +105,12 @@ void ButtonWindow::announceTexts()
     const TButton &self = button();
     if (!self.OnGetAccessibleName && !self.OnGetAccessibleDescription)
         return;
-    forEachInRow(self, [](TButton &sibling) { win32::notifyTextsChanged(sibling.Impl().hwnd()); });
-    if (self.Parent())
-        win32::notifyTextsChanged(self.Parent()->Impl().hwnd());
+    if (!self.Parent())
+        return;
+    // The buttons of the same parent, this one included.
+    for (TButton *sibling : ControlsOf<TButton>(*self.Parent()))
+        win32::notifyTextsChanged(sibling->Impl().hwnd());
+    win32::notifyTextsChanged(self.Parent()->Impl().hwnd());
 }
 
 long ButtonWindow::accessibleRole() const

@@ -1,4 +1,5 @@
 #include "Fonts.h"
+#include "NativeWindows.h"
 #include "WideText.h"
 
 #include <map>
@@ -55,7 +56,19 @@ HFONT win32::createFont(const TFont &font, UINT dpi)
     // above the letters.
     const int height = -MulDiv(font.Height, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
     const std::wstring family = familyFor(font);
-    return CreateFontW(height, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       VARIABLE_PITCH | FF_SWISS, family.c_str());
+    const HFONT handle =
+            CreateFontW(height, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                        VARIABLE_PITCH | FF_SWISS, family.c_str());
+    if (handle)
+        noteCreated(GuiObject::Font);
+    return handle;
+}
+
+void win32::deleteFont(HFONT font)
+{
+    if (!font)
+        return;
+    DeleteObject(font);
+    noteDestroyed(GuiObject::Font);
 }

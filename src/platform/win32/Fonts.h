@@ -8,7 +8,8 @@ namespace win32 {
 
 // The font at its character height scaled from 96 dpi to dpi; where its
 // family is not installed, a plain sans of the same height. The caller
-// deletes it.
+// deletes it with deleteFont.
 HFONT createFont(const TFont &font, UINT dpi);
+void deleteFont(HFONT font);
 
 } // namespace win32

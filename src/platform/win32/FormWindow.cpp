@@ -17,17 +17,6 @@ constexpr wchar_t FormClass[] = L"TarnvelForm";
 constexpr DWORD FormStyle =
         WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
-// Applies f to every control below parent, depth first in tab order.
-template<class F>
-void forEachControl(const TWinControl &parent, F &&f)
-{
-    for (const auto &control : parent.Controls()) {
-        f(*control);
-        if (const auto *container = dynamic_cast<const TWinControl *>(control.get()))
-            forEachControl(*container, f);
-    }
-}
-
 // Workspace coordinates (those of a window's placement) start at the work
 // area of the window's monitor, screen coordinates at the primary screen.
 POINT workspaceOffset(HWND hwnd)
@@ -57,10 +46,7 @@ void setRestoredRect(HWND hwnd, RECT r)
 FormWindow::FormWindow(TForm &form)
     : TControlImpl(form)
 {
-    HICON classIcon = nullptr;
-    if (Application && !Application->IconName().empty())
-        classIcon = win32::loadIcon(Application->IconName(), GetSystemMetrics(SM_CXICON));
-    win32::registerClass(FormClass, 0, classIcon);
+    win32::registerClass(FormClass, 0, Application ? Application->IconName() : std::string());
     // Made hidden, at the system's default place; the window moves it.
     win32::createWindow(*this, FormClass, FormStyle, 0, nullptr);
     if (const UINT dpi = GetDpiForWindow(hwnd()))
@@ -72,11 +58,9 @@ FormWindow::~FormWindow()
     // The controls, and with them every use of these fonts, went before; the
     // window itself, if the user has not closed it, goes with the base class.
     for (const auto &entry : m_fonts)
-        DeleteObject(entry.second);
-    if (m_smallIconHandle)
-        DestroyIcon(m_smallIconHandle);
-    if (m_bigIconHandle)
-        DestroyIcon(m_bigIconHandle);
+        win32::deleteFont(entry.second);
+    win32::destroyIcon(m_smallIconHandle);
+    win32::destroyIcon(m_bigIconHandle);
 }
 
 TForm &FormWindow::form() const
@@ -106,9 +90,10 @@ void FormWindow::applyScaleToControls()
     // Controls take their new fonts from a fresh set; the old fonts go once
     // no control uses them any more.
     auto oldFonts = std::exchange(m_fonts, {});
-    forEachControl(form(), [](TControl &control) { control.Impl().applyScale(); });
+    for (TControl *control : ControlsBelow(form()))
+        control->Impl().applyScale();
     for (const auto &entry : oldFonts)
-        DeleteObject(entry.second);
+        win32::deleteFont(entry.second);
 }
 
 int FormWindow::clientHeightFor(const LayoutScale &scale) const
@@ -165,10 +150,8 @@ void FormWindow::reloadIcons()
     const HICON big = win32::loadIcon(m_bigIcon, GetSystemMetricsForDpi(SM_CXICON, m_scale.dpi));
     SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-    if (m_smallIconHandle)
-        DestroyIcon(m_smallIconHandle);
-    if (m_bigIconHandle)
-        DestroyIcon(m_bigIconHandle);
+    win32::destroyIcon(m_smallIconHandle);
+    win32::destroyIcon(m_bigIconHandle);
     m_smallIconHandle = small;
     m_bigIconHandle = big;
 }
@@ -241,11 +224,8 @@ void FormWindow::show()
 
 bool FormWindow::runCloseQuery()
 {
-    TForm &f = form();
-    bool canClose = true;
     m_closeQueryRunning = true;
-    if (f.OnCloseQuery && !Dispatch([&] { f.OnCloseQuery(&f, canClose); }))
-        canClose = false;
+    const bool canClose = form().CloseQuery();
     m_closeQueryRunning = false;
     return canClose;
 }
@@ -256,28 +236,16 @@ BOOL FormWindow::answerSessionEndQuery()
     // position is not saved yet.
     if (m_closeQueryRunning)
         return FALSE;
-    TForm &f = form();
-    bool canClose = true;
     m_closeQueryRunning = true;
-    const std::exception_ptr error = Attempt([&] {
-        if (f.OnCloseQuery)
-            f.OnCloseQuery(&f, canClose);
-    });
-    if (error) {
+    const bool mayEnd = form().SessionMayEnd([this](const std::exception_ptr &error) {
         // Windows shows the reason beside the program in its list of those
         // that keep it from ending the session, while the box is up.
-        std::string reason;
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception &e) {
-            reason = e.what();
-        }
-        ShutdownBlockReasonCreate(hwnd(), win32::toWide(reason).c_str());
+        ShutdownBlockReasonCreate(hwnd(), win32::toWide(ErrorMessage(error)).c_str());
         ReportError(error);
         ShutdownBlockReasonDestroy(hwnd());
-    }
+    });
     m_closeQueryRunning = false;
-    return !error && canClose;
+    return mayEnd;
 }
 
 void FormWindow::focusButton(TButton &button)
@@ -314,7 +282,7 @@ void FormWindow::activate(bool firstTime)
             focusButton(*first);
         else
             SetFocus(hwnd());
-        runActivationOnce();
+        form().RunActivationOnce();
         return;
     }
     // Back to where the focus was when the window lost it: the system gives
@@ -324,15 +292,6 @@ void FormWindow::activate(bool firstTime)
         SetFocus(previous);
     else
         SetFocus(hwnd());
-}
-
-void FormWindow::runActivationOnce()
-{
-    TForm &f = form();
-    if (m_onActivateRan || !f.OnActivate)
-        return;
-    m_onActivateRan = true;
-    Dispatch([&f] { f.OnActivate(&f); });
 }
 
 void FormWindow::changeDpi(UINT dpi, const RECT &suggested)
@@ -380,7 +339,7 @@ LRESULT FormWindow::windowProc(UINT message, WPARAM wParam, LPARAM lParam)
         // front), the window still goes to its place once it is on the
         // screen; the activation later gives the focus only.
         if (IsWindowVisible(hwnd()) && !IsIconic(hwnd()))
-            runActivationOnce();
+            form().RunActivationOnce();
         return 0;
     case WM_CLOSE:
         if (!m_closeQueryRunning && runCloseQuery())

@@ -88,7 +88,6 @@ private:
     int clientHeightFor(const LayoutScale &scale) const;
     void reloadIcons();
     void activate(bool firstTime);
-    void runActivationOnce();
     BOOL answerSessionEndQuery();
     void changeDpi(UINT dpi, const RECT &suggested);
 
@@ -104,7 +103,6 @@ private:
 
     bool m_shownOnce = false;
     bool m_activatedOnce = false; // the first activation has given the focus
-    bool m_onActivateRan = false;
     bool m_closeQueryRunning = false;
     TButton *m_focusPlace = nullptr;
     HWND m_focusBeforeDeactivation = nullptr;

@@ -1,4 +1,5 @@
 #include "HintPopup.h"
+#include "NativeWindows.h"
 #include "platform/HintWindow.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@ constexpr int TextMargin = 2;
 struct Hint
 {
     HWND hwnd = nullptr;
+    bool unavailable = false; // the system refused the window: no hints
     HFONT font = nullptr;
     UINT fontDpi = 0;
     std::wstring text;
@@ -30,12 +32,16 @@ HFONT hintFont(UINT dpi)
     Hint &h = hint();
     if (h.font && h.fontDpi == dpi)
         return h.font;
-    if (h.font)
+    if (h.font) {
         DeleteObject(h.font);
+        win32::noteDestroyed(win32::GuiObject::Font);
+    }
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
     h.font = CreateFontIndirectW(&metrics.lfStatusFont);
+    if (h.font)
+        win32::noteCreated(win32::GuiObject::Font);
     h.fontDpi = dpi;
     return h.font;
 }
@@ -73,8 +79,10 @@ LRESULT CALLBACK hintWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 
 HWND hintWindow()
 {
+    // Made at the first hint, from a timer: a refusal means no hints, never
+    // an error in the middle of the user's mouse movement.
     Hint &h = hint();
-    if (h.hwnd)
+    if (h.hwnd || h.unavailable)
         return h.hwnd;
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -82,10 +90,13 @@ HWND hintWindow()
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = HintClass;
-    RegisterClassExW(&windowClass);
-    h.hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, HintClass, L"",
-                             WS_POPUP | WS_BORDER, 0, 0, 0, 0, nullptr, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
+    if (win32::registerWindowClass(windowClass))
+        h.hwnd = win32::createNativeWindow(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
+                                           HintClass, L"", WS_POPUP | WS_BORDER, 0, 0, 0, 0,
+                                           nullptr, nullptr);
+    if (h.hwnd)
+        win32::noteCreated(win32::GuiObject::Window);
+    h.unavailable = !h.hwnd;
     return h.hwnd;
 }
 

@@ -53,6 +53,7 @@ void ImageWindow::loadPicture()
     const FormWindow *owner = form();
     const bool fine = owner && owner->scale().dpi > USER_DEFAULT_SCREEN_DPI;
     m_bitmap = win32::loadPicture(m_pictureName, fine);
+    m_scaled.clear();
     InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
@@ -68,19 +69,20 @@ void ImageWindow::applyScale()
     loadPicture();
 }
 
-void ImageWindow::paint(HDC dc)
+const std::vector<std::uint32_t> &ImageWindow::scaledPicture(int width, int height)
 {
-    RECT client{};
-    GetClientRect(hwnd(), &client);
-    const int width = client.right;
-    const int height = client.bottom;
-    if (width <= 0 || height <= 0)
-        return;
+    // Made again only when the size, the picture (and with it the density)
+    // or the face's colour has changed, not at every paint.
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    if (!m_scaled.empty() && m_scaledSize.cx == width && m_scaledSize.cy == height
+        && m_scaledFace == face)
+        return m_scaled;
+    m_scaledSize = {width, height};
+    m_scaledFace = face;
     // The picture lies on its panel's face: where the bitmap has its
     // see-through colour (that of its bottom-left pixel), the face shows.
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width)
-                                              * static_cast<std::size_t>(height),
-                                      toDibPixel(GetSysColor(COLOR_BTNFACE)));
+    m_scaled.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                    toDibPixel(face));
     if (m_bitmap.width > 0 && m_bitmap.height > 0) {
         const std::uint32_t seeThrough = m_bitmap.at(0, m_bitmap.height - 1);
         // Stretched by repeating pixels, so the edges stay as crisp as the
@@ -91,11 +93,23 @@ void ImageWindow::paint(HDC dc)
                 const int sourceX = (2 * x + 1) * m_bitmap.width / (2 * width);
                 const std::uint32_t pixel = m_bitmap.at(sourceX, sourceY);
                 if (pixel != seeThrough)
-                    pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)
-                           + static_cast<std::size_t>(x)] = pixel;
+                    m_scaled[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)
+                             + static_cast<std::size_t>(x)] = pixel;
             }
         }
     }
+    return m_scaled;
+}
+
+void ImageWindow::paint(HDC dc)
+{
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    const int width = client.right;
+    const int height = client.bottom;
+    if (width <= 0 || height <= 0)
+        return;
+    const std::vector<std::uint32_t> &pixels = scaledPicture(width, height);
     BITMAPINFO format{};
     format.bmiHeader.biSize = sizeof format.bmiHeader;
     format.bmiHeader.biWidth = width;

@@ -5,7 +5,9 @@
 #include "ShortCut.h"
 #include "Win32Control.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class TImage;
 
@@ -35,6 +37,9 @@ public:
 
 private:
     void loadPicture();
+    // The picture stretched to width × height on the face, kept for the
+    // next paint.
+    const std::vector<std::uint32_t> &scaledPicture(int width, int height);
     void paint(HDC dc);
     void mouseMoved();
     void showHintIfStillWanted();
@@ -42,6 +47,9 @@ private:
 
     std::string m_pictureName;
     win32::Bitmap m_bitmap;
+    std::vector<std::uint32_t> m_scaled;
+    SIZE m_scaledSize{};
+    COLORREF m_scaledFace = CLR_INVALID;
     std::string m_hint;
     std::wstring m_wideHint;
     std::string m_shortCutText;

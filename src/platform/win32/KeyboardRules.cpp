@@ -10,16 +10,6 @@
 
 namespace {
 
-void collectButtons(const TWinControl &parent, std::vector<TButton *> &buttons)
-{
-    for (const auto &control : parent.Controls()) {
-        if (auto *button = dynamic_cast<TButton *>(control.get()))
-            buttons.push_back(button);
-        else if (const auto *container = dynamic_cast<const TWinControl *>(control.get()))
-            collectButtons(*container, buttons);
-    }
-}
-
 // The next enabled button after from in a circular list (before it when
 // going back), from itself excluded; with from not in the list, the first
 // (or last).
@@ -54,12 +44,7 @@ void moveFocusInRow(FormWindow &form, bool forward)
     TButton *place = form.focusPlace();
     if (!place || !place->Parent())
         return;
-    std::vector<TButton *> row;
-    for (const auto &control : place->Parent()->Controls()) {
-        if (auto *button = dynamic_cast<TButton *>(control.get()))
-            row.push_back(button);
-    }
-    if (TButton *target = nextEnabled(row, place, forward))
+    if (TButton *target = nextEnabled(ControlsOf<TButton>(*place->Parent()), place, forward))
         form.focusButton(*target);
 }
 
@@ -67,15 +52,10 @@ void moveFocusInRow(FormWindow &form, bool forward)
 ImageWindow *pictureForKeys(const TWinControl &parent, WPARAM key, bool control, bool alt,
                             bool shift)
 {
-    for (const auto &child : parent.Controls()) {
-        if (auto *image = dynamic_cast<TImage *>(child.get())) {
-            auto &window = static_cast<ImageWindow &>(image->Impl());
-            if (window.shortCut().matches(key, control, alt, shift))
-                return &window;
-        } else if (const auto *container = dynamic_cast<const TWinControl *>(child.get())) {
-            if (ImageWindow *found = pictureForKeys(*container, key, control, alt, shift))
-                return found;
-        }
+    for (TImage *image : ControlsBelow<TImage>(parent)) {
+        auto &window = static_cast<ImageWindow &>(image->Impl());
+        if (window.shortCut().matches(key, control, alt, shift))
+            return &window;
     }
     return nullptr;
 }
@@ -109,9 +89,7 @@ bool runCommandKeys(FormWindow &form, const MSG &message)
 
 std::vector<TButton *> win32::buttonsInTabOrder(const TWinControl &root)
 {
-    std::vector<TButton *> buttons;
-    collectButtons(root, buttons);
-    return buttons;
+    return ControlsBelow<TButton>(root);
 }
 
 TButton *win32::firstTabStop(const TWinControl &form)

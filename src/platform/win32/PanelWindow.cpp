@@ -31,11 +31,9 @@ void PanelWindow::paint(HDC dc)
     const int thickness = std::max(1, owner ? owner->scale().pixels(1) : 1);
     win32::drawEdge(dc, client, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW, thickness);
     // The frames have no window of their own: the panel draws them.
-    for (const auto &control : static_cast<const TWinControl &>(this->control()).Controls()) {
-        if (dynamic_cast<const TBevel *>(control.get()))
-            win32::drawEdge(dc, control->Impl().deviceRect(), COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT,
-                            thickness);
-    }
+    for (TBevel *bevel : ControlsOf<TBevel>(static_cast<const TWinControl &>(this->control())))
+        win32::drawEdge(dc, bevel->Impl().deviceRect(), COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT,
+                        thickness);
 }
 
 LRESULT PanelWindow::windowProc(UINT message, WPARAM wParam, LPARAM lParam)

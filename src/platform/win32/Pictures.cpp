@@ -1,4 +1,5 @@
 #include "Pictures.h"
+#include "NativeWindows.h"
 #include "WideText.h"
 #include "Win32Control.h"
 
@@ -10,8 +11,17 @@ constexpr wchar_t FineSuffix[] = L"_2X";
 
 HBITMAP loadBitmap(const std::wstring &resourceName)
 {
-    return static_cast<HBITMAP>(LoadImageW(win32::instance(), resourceName.c_str(), IMAGE_BITMAP, 0,
-                                           0, LR_CREATEDIBSECTION));
+    const auto bitmap = static_cast<HBITMAP>(LoadImageW(win32::instance(), resourceName.c_str(),
+                                                        IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (bitmap)
+        win32::noteCreated(win32::GuiObject::Bitmap);
+    return bitmap;
+}
+
+void deleteBitmap(HBITMAP bitmap)
+{
+    DeleteObject(bitmap);
+    win32::noteDestroyed(win32::GuiObject::Bitmap);
 }
 
 } // namespace
@@ -43,7 +53,7 @@ win32::Bitmap win32::loadPicture(std::string_view name, bool fine)
     GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), result.pixels.data(), &format,
               DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
-    DeleteObject(bitmap);
+    deleteBitmap(bitmap);
     for (std::uint32_t &pixel : result.pixels)
         pixel &= 0x00FFFFFF;
     return result;
@@ -53,6 +63,17 @@ HICON win32::loadIcon(std::string_view name, int size)
 {
     if (name.empty())
         return nullptr;
-    return static_cast<HICON>(
+    const auto icon = static_cast<HICON>(
             LoadImageW(instance(), toWide(name).c_str(), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    if (icon)
+        noteCreated(GuiObject::Icon);
+    return icon;
+}
+
+void win32::destroyIcon(HICON icon)
+{
+    if (!icon)
+        return;
+    DestroyIcon(icon);
+    noteDestroyed(GuiObject::Icon);
 }

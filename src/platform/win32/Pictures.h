@@ -27,7 +27,8 @@ struct Bitmap
 Bitmap loadPicture(std::string_view name, bool fine);
 
 // The icon of that name ("book", "keycaps") drawn for size × size pixels,
-// or null. The caller destroys it.
+// or null. The caller destroys it with destroyIcon.
 HICON loadIcon(std::string_view name, int size);
+void destroyIcon(HICON icon);
 
 } // namespace win32

@@ -1,3 +1,4 @@
+#include "Accessibility.h"
 #include "FormWindow.h"
 #include "HintPopup.h"
 #include "KeyboardRules.h"
@@ -43,6 +44,9 @@ bool endsHint(UINT message)
 TApplication::TApplication(int /*argc*/, char * /*argv*/[])
     : m_impl(std::make_unique<TApplicationImpl>())
 {
+    // Every DLL loaded from now on comes from the system's folder, never
+    // from the executable's (where a download may have put one).
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     m_title = TitleFromExecutable(ExeName());
     Application = this;
 }
@@ -50,6 +54,7 @@ TApplication::TApplication(int /*argc*/, char * /*argv*/[])
 TApplication::~TApplication()
 {
     destroyForms();
+    win32::releaseAccessibility();
 }
 
 void TApplication::Initialize()
@@ -59,12 +64,8 @@ void TApplication::Initialize()
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_STANDARD_CLASSES;
-    InitCommonControlsEx(&controls);
-}
-
-void TApplication::SetIcon(std::string_view pictureName)
-{
-    m_iconName = pictureName;
+    if (!InitCommonControlsEx(&controls))
+        throw Exception("Unable to load the system's common controls");
 }
 
 int TApplication::Run()
@@ -90,9 +91,7 @@ int TApplication::Run()
 
 void TApplication::ShowException(const std::exception &error)
 {
-    std::string message = error.what();
-    if (!message.empty() && message.back() != '.')
-        message += '.';
+    const std::string message = ErrorMessage(error);
     // Owned by the main window, which it disables while it is up: the
     // program's windows take no input until it is closed, and it stays
     // above the main window even while that one is kept on top.

@@ -1,6 +1,8 @@
 #include "Win32Control.h"
 #include "Accessibility.h"
 #include "FormWindow.h"
+#include "NativeWindows.h"
+#include "Pictures.h"
 #include "WideText.h"
 #include "platform/Form.h"
 
@@ -17,12 +19,14 @@ LRESULT CALLBACK controlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         static_cast<TControlImpl *>(create->lpCreateParams)->attachWindow(hwnd);
     }
     TControlImpl *impl = win32::implOf(hwnd);
-    if (!impl)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        impl->detachWindow();
+        win32::noteDestroyed(win32::GuiObject::Window);
+        if (impl)
+            impl->detachWindow();
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
+    if (!impl)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     return impl->windowProc(message, wParam, lParam);
 }
 
@@ -138,7 +142,7 @@ FormWindow *win32::formOf(const TControl &control)
     return dynamic_cast<const TForm *>(root) ? static_cast<FormWindow *>(&root->Impl()) : nullptr;
 }
 
-void win32::registerClass(const wchar_t *className, UINT style, HICON icon)
+void win32::registerClass(const wchar_t *className, UINT style, std::string_view iconName)
 {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
@@ -149,19 +153,23 @@ void win32::registerClass(const wchar_t *className, UINT style, HICON icon)
     windowClass.style = style;
     windowClass.lpfnWndProc = controlWindowProc;
     windowClass.hInstance = instance();
-    windowClass.hIcon = icon;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = className;
-    RegisterClassExW(&windowClass);
+    // Loaded only for the class's one registration; it lasts as long as the
+    // process, as the class does.
+    windowClass.hIcon = loadIcon(iconName, GetSystemMetrics(SM_CXICON));
+    try {
+        registerWindowClassOrThrow(windowClass);
+    } catch (...) {
+        destroyIcon(windowClass.hIcon);
+        throw;
+    }
 }
 
 HWND win32::createWindow(TControlImpl &impl, const wchar_t *className, DWORD style, DWORD exStyle,
-                         HWND parent, const wchar_t *text)
+                         HWND parent)
 {
-    // A child starts empty at its parent's corner until it is given bounds.
-    const int place = (style & WS_CHILD) ? 0 : CW_USEDEFAULT;
-    return CreateWindowExW(exStyle, className, text, style, place, place, place, place, parent,
-                           nullptr, instance(), &impl);
+    return createWindowOrThrow(exStyle, className, style, parent, &impl);
 }
 
 void TControlImplDeleter::operator()(TControlImpl *impl) const
@@ -171,9 +179,9 @@ void TControlImplDeleter::operator()(TControlImpl *impl) const
 
 TControl::~TControl() = default;
 
-void TControl::AttachImpl(TControlImplPtr impl)
+void TControl::LinkImpl()
 {
-    m_impl = std::move(impl);
+    // The window knows its control through its TControlImpl already.
 }
 
 void TControl::SetName(std::string_view name)

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 class FormWindow;
 
@@ -86,12 +87,14 @@ HWND parentWindowOf(const TWinControl *parent);
 // The form at the root of a control's tree, or null.
 FormWindow *formOf(const TControl &control);
 
-// Registers one of the program's window classes once; its windows are
-// handled by their controls' windowProc.
-void registerClass(const wchar_t *className, UINT style, HICON icon = nullptr);
+// Registers one of the program's window classes once, with the icon of that
+// name (none for an empty name); its windows are handled by their controls'
+// windowProc. Raises an Exception when the system refuses.
+void registerClass(const wchar_t *className, UINT style, std::string_view iconName = {});
 
-// Makes a window for impl (CreateWindowExW with the control's procedure).
+// Makes a window for impl (CreateWindowExW with the control's procedure);
+// never null: raises an Exception when the system refuses.
 HWND createWindow(TControlImpl &impl, const wchar_t *className, DWORD style, DWORD exStyle,
-                  HWND parent, const wchar_t *text = L"");
+                  HWND parent);
 
 } // namespace win32

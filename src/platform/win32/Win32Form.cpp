@@ -52,10 +52,9 @@ TFormStyle TForm::FormStyle() const
     return formWindow(*this).stayOnTop() ? fsStayOnTop : fsNormal;
 }
 
-void TForm::SetFormStyle(TFormStyle style)
+void TForm::ApplyFormStyle(TFormStyle style)
 {
-    if (style != FormStyle())
-        formWindow(*this).setStayOnTop(style == fsStayOnTop);
+    formWindow(*this).setStayOnTop(style == fsStayOnTop);
 }
 
 int TForm::Left() const
@@ -68,16 +67,9 @@ int TForm::Top() const
     return formWindow(*this).outerRect().top;
 }
 
-void TForm::SetLeft(int left)
+void TForm::MoveTo(int left, int top)
 {
-    if (left != Left())
-        formWindow(*this).moveOuterTo(left, Top());
-}
-
-void TForm::SetTop(int top)
-{
-    if (top != Top())
-        formWindow(*this).moveOuterTo(Left(), top);
+    formWindow(*this).moveOuterTo(left, top);
 }
 
 int TForm::Height() const
@@ -118,9 +110,4 @@ void TForm::Close()
 {
     // What the title-bar close button sends, answered at once.
     SendMessageW(Impl().hwnd(), WM_CLOSE, 0, 0);
-}
-
-bool TForm::CloseQuery()
-{
-    return formWindow(*this).runCloseQuery();
 }
