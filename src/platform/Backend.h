@@ -55,6 +55,10 @@
 //   MoveTo(left, top)         moves the outer frame; called only for a change.
 //   Height(), SetHeight(h)    the outer height, frame included.
 //   DevicePixels(count)       count screen pixels in the units of Left/Top/Height.
+//   AddShortCut(keys, onKeys) runs onKeys once per press of keys ("Ctrl+Z"),
+//                             held down still once, through Dispatch, while
+//                             the window is active, whichever control has
+//                             the focus; a letter by its physical key.
 //   Announce(text)            has screen readers say text now, where they can.
 //   Show()                    shows the window.
 //   Close()                   as the title-bar close button: runs CloseQuery()
@@ -66,7 +70,9 @@
 // TButton (Button.h)
 //   TButton(parent), SetCaption, SetFont, Enabled(), SetEnabled(enabled)
 //   A press (click, Space, Enter, a screen reader's action) runs OnClick once
-//   through Dispatch; the keyboard rules of Button.h are the backend's.
+//   through Dispatch; the keyboard rules of Button.h are the backend's. A click
+//   of the right button over it runs OnRightClick once through Dispatch,
+//   enabled or not, and leaves the keyboard focus where it is.
 //
 // TImage (Image.h)
 //   TImage(parent), SetPicture(name), Hint(), SetHint(text), ShortCut(),

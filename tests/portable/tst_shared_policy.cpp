@@ -11,6 +11,7 @@
 #include <doctest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -234,6 +235,68 @@ TEST_CASE("the main window's commands: mark, reset, collapse and back, on top of
 
     Form1->Image4->Click(); // spades: exit, through the close query
     CHECK(Form1->Impl().closed);
+}
+
+TEST_CASE("the main window's slips taken back: Ctrl+Z step by step, a right click on a played card")
+{
+    ProgramFixture program;
+    TButton *const ace = Form1->Button1, *const king = Form1->Button2,
+                   *const queen = Form1->Button3;
+    const auto inPlay = [](std::initializer_list<TButton *> cards) {
+        for (TButton *card : cards)
+            if (!card->Enabled())
+                return false;
+        return true;
+    };
+
+    SUBCASE("three marks, two taken back, the first stays played")
+    {
+        fake::click(*ace);
+        fake::click(*king);
+        fake::click(*queen);
+        REQUIRE(fake::pressKeys(*Form1, "Ctrl+Z"));
+        REQUIRE(fake::pressKeys(*Form1, "Ctrl+Z"));
+        CHECK(inPlay({king, queen}));
+        CHECK_FALSE(ace->Enabled());
+        CHECK(Form1->Impl().announced.back() == "Король червей, снова в игре");
+    }
+    SUBCASE("a reset taken back plays exactly the cards played before it")
+    {
+        fake::click(*ace);
+        fake::click(*Form1->Button32);
+        Form1->Image2->Click(); // diamonds: reset
+        REQUIRE(fake::pressKeys(*Form1, "Ctrl+Z"));
+        CHECK_FALSE(ace->Enabled());
+        CHECK_FALSE(Form1->Button32->Enabled());
+        CHECK(inPlay({king, queen, Form1->Button31}));
+        CHECK(Form1->Impl().announced.back() == "Сброс отменён");
+    }
+    SUBCASE("past the start nothing changes and nothing is said")
+    {
+        fake::click(*ace);
+        fake::pressKeys(*Form1, "Ctrl+Z");
+        const std::size_t said = Form1->Impl().announced.size();
+        fake::pressKeys(*Form1, "Ctrl+Z");
+        CHECK(inPlay({ace, king}));
+        CHECK(Form1->Impl().announced.size() == said);
+    }
+    SUBCASE("a right click brings back a played card alone, and Ctrl+Z does not meet it again")
+    {
+        fake::click(*ace);
+        fake::click(*king);
+        fake::rightClick(*ace);
+        CHECK(ace->Enabled());
+        CHECK_FALSE(king->Enabled());
+        fake::rightClick(*queen); // in play: nothing
+        CHECK(queen->Enabled());
+        fake::pressKeys(*Form1, "Ctrl+Z");
+        CHECK(inPlay({ace, king}));
+        fake::click(*ace);
+        fake::pressKeys(*Form1, "Ctrl+Z");
+        fake::pressKeys(*Form1, "Ctrl+Z");
+        CHECK(inPlay({ace, king, queen}));
+    }
+    CHECK(calls().empty()); // never moved or re-stacked
 }
 
 TEST_CASE("where a hint goes: below the pointer, above it at the bottom, within the screen")

@@ -43,6 +43,23 @@ void fake::click(TButton &button)
         Dispatch([&button] { button.OnClick(&button); });
 }
 
+void fake::rightClick(TButton &button)
+{
+    if (button.OnRightClick)
+        Dispatch([&button] { button.OnRightClick(&button); });
+}
+
+bool fake::pressKeys(TForm &form, const std::string &keys)
+{
+    for (auto &[shortCut, onKeys] : form.Impl().shortCuts) {
+        if (shortCut == keys) {
+            Dispatch([&form, &onKeys] { onKeys(&form); });
+            return true;
+        }
+    }
+    return false;
+}
+
 // --- the application ---
 
 class TApplicationImpl
@@ -198,6 +215,11 @@ void TForm::SetHeight(int outerHeight)
 int TForm::DevicePixels(int count) const
 {
     return count;
+}
+
+void TForm::AddShortCut(std::string_view keys, TNotifyEvent onKeys)
+{
+    Impl().shortCuts.emplace_back(keys, std::move(onKeys));
 }
 
 void TForm::Announce(std::string_view text)

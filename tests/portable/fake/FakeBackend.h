@@ -9,6 +9,7 @@
 #include "platform/Image.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // What a control is, here: the values the program set.
@@ -27,6 +28,7 @@ public:
     bool visible = false;
     bool closed = false;
     std::vector<std::string> announced;
+    std::vector<std::pair<std::string, TNotifyEvent>> shortCuts;
     // Pictures
     std::string picture, hint, shortCut;
 };
@@ -52,5 +54,9 @@ void clearCalls();
 void activate(TForm &form);         // the window becomes active
 void pressCloseButton(TForm &form); // the title bar's close button
 void click(TButton &button);        // a click, Space or Enter
+void rightClick(TButton &button);   // a click of the right button, enabled or not
+// One press of a form's own keys (TForm::AddShortCut); false if none are
+// those keys.
+bool pressKeys(TForm &form, const std::string &keys);
 
 } // namespace fake
