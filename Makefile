@@ -40,6 +40,11 @@ SOAK_ACTIONS ?= 5000
 PREFIX ?= $(HOME)/.local
 WINDOWS_EXE ?= build-windows/src/Tarnvel.exe
 CTEST_ARGS ?=
+# CTEST_ARGS reaches ctest through the environment and is split into words
+# by the shell with globbing off (set -f), so that a "|" in a label pattern
+# stays ctest's rather than becoming a pipe.
+export CTEST_ARGS
+CTEST_ARGS_WORDS = $$CTEST_ARGS
 # The desktop matrix runs one test program at a time: each starts its own
 # X server and a compositing window manager, and two such desktops side by
 # side on two CPUs made mutter and metacity late enough to fail a test now
@@ -86,16 +91,19 @@ run: build
 # The desktop matrix (label desktop) needs window managers, and the Wine
 # test (label wine) Wine, that `make test` does not install;
 # `make test-desktops` and `make test-wine` run them.
+# An -LE in CTEST_ARGS takes the place of this one: ctest 3.25 leaves out only
+# the tests that match every -LE it is given.
 test: build
-	cd $(BUILD) && $(UNDER_LOAD) ctest --output-on-failure -j $(JOBS) -LE 'desktop|wine' $(CTEST_ARGS)
+	cd $(BUILD) && set -f && case " $$CTEST_ARGS " in *" -LE "*) leave_out= ;; *) leave_out='-LE desktop|wine' ;; esac \
+	    && $(UNDER_LOAD) ctest --output-on-failure -j $(JOBS) $$leave_out $(CTEST_ARGS_WORDS)
 
 test-desktops: DEPS_ENV += WITH_DESKTOPS=1
 test-desktops: build
-	cd $(BUILD) && $(UNDER_LOAD) ctest --output-on-failure -j $(DESKTOP_JOBS) -L desktop $(CTEST_ARGS)
+	cd $(BUILD) && set -f && $(UNDER_LOAD) ctest --output-on-failure -j $(DESKTOP_JOBS) -L desktop $(CTEST_ARGS_WORDS)
 
 test-wine: DEPS_ENV += WITH_WINE=1
 test-wine: build
-	cd $(BUILD) && $(UNDER_LOAD) ctest --output-on-failure -L wine $(CTEST_ARGS)
+	cd $(BUILD) && set -f && $(UNDER_LOAD) ctest --output-on-failure -L wine $(CTEST_ARGS_WORDS)
 
 # Windows: the toolchain file picks mingw-w64, and ctest runs every test
 # through scripts/wine-run.sh (a Wine prefix of the build folder's own).
@@ -110,8 +118,8 @@ windows:
 test-windows: DEPS_ENV += WITH_WINDOWS=1
 test-windows: CMAKE_FLAGS += -DTARNVEL_WINDOWS_EXE=$(CURDIR)/$(WINDOWS_BUILD)/src/Tarnvel.exe
 test-windows: windows build
-	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
-	cd $(BUILD) && $(UNDER_LOAD) ctest --output-on-failure -j $(JOBS) -L wine $(CTEST_ARGS)
+	cd $(WINDOWS_BUILD) && set -f && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS_WORDS)
+	cd $(BUILD) && set -f && $(UNDER_LOAD) ctest --output-on-failure -j $(JOBS) -L wine $(CTEST_ARGS_WORDS)
 
 # The prefix is checked before anything is built, so a refused install (under
 # sudo, say) leaves no files owned by another user in the build folder.
