@@ -12,6 +12,10 @@
 #               for FUZZ_SECONDS (default 600)
 # make bench  - build Release in build-bench (and make windows) and run the benchmarks (bench/README.md);
 #               BENCH_QUICK=1 for a short run that only checks they work
+# make mutate - put each fault listed in tests/mutate/mutations.txt alone into
+#               a scratch copy of the settings library (build-mutate) and check
+#               that the settings tests catch it; fails on a fault that survives
+#               without a reason in the list
 # make format       - apply the code style (.clang-format) to every C++ file
 # make format-check - fail when a C++ file does not follow it (CI)
 # WERROR=1     - any compiler warning fails the build (CI)
@@ -37,6 +41,7 @@ FUZZ_SECONDS ?= 600
 BENCH_BUILD ?= build-bench
 WINDOWS_BUILD ?= build-windows
 SOAK_ACTIONS ?= 5000
+MUTATE_BUILD ?= build-mutate
 PREFIX ?= $(HOME)/.local
 WINDOWS_EXE ?= build-windows/src/Tarnvel.exe
 CTEST_ARGS ?=
@@ -74,7 +79,7 @@ export UBSAN_OPTIONS := halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 endif
 
-.PHONY: deps format-deps configure build run test test-desktops test-wine windows test-windows clean fuzz bench soak format format-check install uninstall dist-windows
+.PHONY: deps format-deps configure build run test test-desktops test-wine windows test-windows clean fuzz bench soak mutate format format-check install uninstall dist-windows
 
 deps:
 	@$(DEPS_ENV) bash scripts/install-deps.sh
@@ -154,6 +159,9 @@ bench: deps windows
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target Tarnvel tarnvel_bench_baseline tarnvel_bench_ini tarnvel_bench_probe tarnvel_desktop_session
 	bash bench/run.sh $(BENCH_BUILD) $(WINDOWS_BUILD)
 
+mutate: deps
+	python3 tests/mutate/mutate.py $(CURDIR) $(MUTATE_BUILD) $(JOBS)
+
 CXX_SOURCES = $(shell git ls-files '*.cpp' '*.h')
 
 # The style needs clang-format alone, not the whole build's packages.
@@ -168,4 +176,4 @@ format-check: format-deps
 
 # Every build folder the targets above make, and the downloads.
 clean:
-	rm -rf $(BUILD) build build-asan $(FUZZ_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD) dist
+	rm -rf $(BUILD) build build-asan $(FUZZ_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD) $(MUTATE_BUILD) dist
