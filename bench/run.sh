@@ -9,7 +9,8 @@
 # BENCH_IDLE_SECONDS   length of the idle window (10)
 # BENCH_IDLE_RUNS      idle measurements of each program (3)
 # BENCH_QUICK=1        a short run that only checks that every figure comes out
-#                      (3 pairs, 2 s idle window, 1 idle run, unless set above)
+#                      (3 pairs, 2 s idle window, 1 idle run, unless set above);
+#                      without it, a figure that misses its target fails the run
 # BENCH_REALTIME=1     time the start-ups under real-time scheduling (root):
 #                      on a machine busy with other jobs
 set -euo pipefail
@@ -120,6 +121,13 @@ median() {
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r + 0 <= t + 0) ? "met" : "MISSED" }'; }
+# Figures that missed their target, for the exit status.
+missed=0
+# report LINE VERDICT : prints the figure's line with its verdict, counts a miss.
+report() {
+  printf '%s  %s\n' "$1" "$2"
+  [[ $2 == met ]] || missed=$((missed + 1))
+}
 
 echo "Tarnvel benchmark: $pairs pairs, idle window ${idle_seconds} s x $idle_runs, $(nproc) CPUs, build $build${realtime:+, real-time}"
 
@@ -193,15 +201,31 @@ paste <(field "$work/f.program" paint_ms) <(field "$work/f.baseline" paint_ms) \
   | awk '{ printf "pair_ratio=%.4f\n", $1 / $2 }' >"$work/f.pairs"
 printf '%-44s %10s ms   baseline %10s ms\n' "(f) Tarnvel.exe under Wine, first paint, median" "$f_program" "$f_baseline"
 printf '%-44s %10s\n' "    ratio within each pair, median" "$(median "$work/f.pairs" pair_ratio)"
-printf '%-44s %10s KiB  baseline %10s KiB\n' "    size of the .exe" \
-  "$(( $(stat -c %s "$win_program") / 1024 ))" "$(( $(stat -c %s "$win_baseline") / 1024 ))"
+# Both stripped, as Tarnvel.exe ships: the yardstick's debug sections would
+# make the program look smaller than it is beside it.
+x86_64-w64-mingw32-strip -o "$work/win/Tarnvel.stripped.exe" "$win_program"
+x86_64-w64-mingw32-strip -o "$work/win/baseline.stripped.exe" "$win_baseline"
+printf '%-44s %10s KiB  baseline %10s KiB\n' "    size of the .exe, both stripped" \
+  "$(( $(stat -c %s "$work/win/Tarnvel.stripped.exe") / 1024 ))" \
+  "$(( $(stat -c %s "$work/win/baseline.stripped.exe") / 1024 ))"
 
 ra=$(ratio "$a_program" "$a_baseline"); rb=$(ratio "$b_program" "$b_baseline"); rf=$(ratio "$f_program" "$f_baseline")
 rd=$(ratio "$d_big" "$d_none");         re=$(ratio "$e_ini" "$e_copy")
 c_verdict=$([[ $c_ticks == 0 && $c_wakeups == 0 ]] && echo met || echo MISSED)
-printf 'ratio (a) start-up / baseline            %6s  target <= 1.30  %s\n' "$ra" "$(verdict "$ra" 1.30)"
-printf 'ratio (b) peak memory / baseline         %6s  target <= 1.15  %s\n' "$rb" "$(verdict "$rb" 1.15)"
-printf 'idle  (c) CPU ticks %s, wake-ups %s          target 0, 0     %s\n' "$c_ticks" "$c_wakeups" "$c_verdict"
-printf 'ratio (d) start-up 10 MiB INI / no file  %6s  target <= 1.30  %s\n' "$rd" "$(verdict "$rd" 1.30)"
-printf 'ratio (e) INI read+write / plain copy    %6s  target <= 3.00  %s\n' "$re" "$(verdict "$re" 3.00)"
+report "$(printf 'ratio (a) start-up / baseline            %6s  target <= 1.30' "$ra")" "$(verdict "$ra" 1.30)"
+report "$(printf 'ratio (b) peak memory / baseline         %6s  target <= 1.15' "$rb")" "$(verdict "$rb" 1.15)"
+report "$(printf 'idle  (c) CPU ticks %s, wake-ups %s          target 0, 0   ' "$c_ticks" "$c_wakeups")" "$c_verdict"
+report "$(printf 'ratio (d) start-up 10 MiB INI / no file  %6s  target <= 1.30' "$rd")" "$(verdict "$rd" 1.30)"
+report "$(printf 'ratio (e) INI read+write / plain copy    %6s  target <= 3.00' "$re")" "$(verdict "$re" 3.00)"
 printf 'ratio (f) Windows start-up / Win32 empty %6s  (under Wine; no target)\n' "$rf"
+
+# A figure that misses its target fails the run. The quick run is too short
+# for its figures to mean anything: it only checks that they all come out.
+if ((missed > 0)); then
+  if [[ "${BENCH_QUICK:-0}" == 1 ]]; then
+    echo "bench: quick run, $missed figure(s) below target not counted"
+  else
+    echo "bench: $missed figure(s) missed the target" >&2
+    exit 1
+  fi
+fi

@@ -139,6 +139,7 @@ void tst_Picture::eachPictureRunsItsCommand()
     const int expandedHeight = form->Height();
     QTest::mouseClick(picture(*form, 1), Qt::LeftButton); // hearts: collapse
     QCOMPARE(form->Tag, expandedHeight);
+    QCOMPARE(form->Height(), 65); // the first row's 49 and 16, frame included
     QTest::mouseClick(picture(*form, 3), Qt::LeftButton); // clubs: on-top off
     QCOMPARE(form->FormStyle(), fsNormal);
     QCOMPARE(form->Tag, expandedHeight);                  // still collapsed
@@ -225,7 +226,8 @@ void tst_Picture::hintComesAfterAPauseAndGoes()
     HintClock hintClock;
     QTest::mouseMove(picture(*form, 3));
     QTRY_VERIFY_WITH_TIMEOUT(hintShown(QStringLiteral("Поверх окон")), 2000);
-    QVERIFY2(hintClock.shownAt >= HintWindow::HintPauseMs,
+    // After a pause of 500 ms; a late timer is allowed for, a longer pause is not.
+    QVERIFY2(hintClock.shownAt >= 500 && hintClock.shownAt < 1000,
              qPrintable(QString::number(hintClock.shownAt)));
 
     // Just below the pointer.
@@ -234,8 +236,7 @@ void tst_Picture::hintComesAfterAPauseAndGoes()
 
     QTRY_VERIFY_WITH_TIMEOUT(hintHidden(), 5000);
     const qint64 shownFor = hintClock.hiddenAt - hintClock.shownAt;
-    QVERIFY2(shownFor >= HintWindow::DisplayTimeMs && shownFor < HintWindow::DisplayTimeMs + 500,
-             qPrintable(QString::number(shownFor)));
+    QVERIFY2(shownFor >= 2500 && shownFor < 3000, qPrintable(QString::number(shownFor)));
 }
 
 void tst_Picture::hintGoesAtKeyPressClickOrLeave_data()

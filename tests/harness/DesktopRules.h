@@ -19,9 +19,6 @@ struct DesktopRules
 {
     // kwin never makes a decorated client shorter than its title bar.
     bool clientAtLeastTitleBarHigh = false;
-    // A new window is focused while another program's window is active
-    // (mutter and metacity prevent that focus stealing).
-    bool focusesNewWindowOverActiveOne = true;
     // How long after a window is mapped the window manager may still drop a
     // click on it: mutter animates a new window, growing it from half its
     // size over 250 ms, and a press that comes meanwhile may not reach the
@@ -88,11 +85,8 @@ inline DesktopRules desktopRules()
     case WindowManager::Mutter:
     case WindowManager::MutterWayland:
         rules.mapAnimationMs = 250;
-        rules.focusesNewWindowOverActiveOne = false;
         break;
     case WindowManager::Metacity:
-        rules.focusesNewWindowOverActiveOne = false;
-        break;
     case WindowManager::Openbox:
     case WindowManager::Xfwm4:
         break;

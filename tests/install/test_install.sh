@@ -19,6 +19,7 @@ chmod 755 "$work" # other users (nobody, below) must reach the prefixes
 
 passed=0
 failed=0
+skipped=0 # a check that could not run here: the whole test is reported skipped
 check() { # check <what> <command...>
     local what=$1
     shift
@@ -119,6 +120,7 @@ if [[ $(id -u) -eq 0 ]]; then
             "${as_nobody[@]}" cmake --install "$build_dir" --prefix "$locked"
     else
         echo "SKIP: nobody cannot read $build_dir, so cannot run the install as that user"
+        skipped=1
     fi
     check "refused: under sudo" refused "\`sudo make install\`" "$work/sudo" \
         env SUDO_USER=someone cmake --install "$build_dir" --prefix "$work/sudo"
@@ -136,4 +138,6 @@ check "make install built nothing" test ! -e "$work/no-build"
 chmod 755 "$locked"
 
 echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+[[ $failed -eq 0 ]] || exit 1
+# ctest's skip code (SKIP_RETURN_CODE in tests/CMakeLists.txt).
+[[ $skipped -eq 0 ]] || exit 77

@@ -1,4 +1,5 @@
 // The settings-file object against real files.
+#include "ForkedRun.h"
 #include "TestFiles.h"
 #include "settings/IniFile.h"
 
@@ -14,6 +15,7 @@
 #include <windows.h>
 #else
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 #endif
 
@@ -76,6 +78,44 @@ std::string lines(std::initializer_list<std::string> each)
         text += line + kNewLine;
     return text;
 }
+
+// What a user sees of the file at `path`: the Left read from it (default
+// 100), then what came of saving Left=2, "saved" or "refused: " and the log.
+std::string readThenSave(const std::string &path)
+{
+    std::string outcome = "read " + std::to_string(TIniFile(path).ReadInteger("POS", "Left", 100));
+    const CapturedSettingsLog log;
+    try {
+        TIniFile(path).WriteInteger("POS", "Left", 2);
+        return outcome + "; saved";
+    } catch (const EIniFileException &) {
+        outcome += "; refused:";
+    }
+    for (const std::string &message : log.messages())
+        outcome += " " + message;
+    return outcome;
+}
+
+// The same as a user whose writes the permissions limit: on Linux nobody
+// when the test runs as root, in a child process that is given up on (and
+// "<blocked>" said) when it hangs.
+std::string readThenSaveAsUnprivilegedUser(const std::string &path)
+{
+#ifdef _WIN32
+    return readThenSave(path);
+#else
+    return runForked(RunAs::UnprivilegedUser, [&path] { return readThenSave(path); })
+            .value_or("<blocked>");
+#endif
+}
+
+#ifndef _WIN32
+void givePathsToUnprivilegedUser(std::initializer_list<fs::path> paths)
+{
+    for (const fs::path &each : paths)
+        giveToUnprivilegedUser(each.string());
+}
+#endif
 
 struct Fixture
 {
@@ -221,31 +261,55 @@ TEST_CASE_FIXTURE(Fixture, "a long path with letters outside ASCII")
     CHECK(namesIn(deep) == std::vector<std::string>{"Tarnvel.ini"});
 }
 
-// A file made read-only is not replaced behind its owner's back.
+// A file that is there but cannot be read is not replaced by one holding
+// the position alone: everything else in it would be lost.
+TEST_CASE_FIXTURE(Fixture, "a file that cannot be read is left as it is")
+{
+    const std::string content = "[Other]\nName=keep me\n[POS]\nLeft=1\n";
+    REQUIRE(writeFileBytes(pathFromUtf8(path), content));
+#ifdef _WIN32
+    // Held open with no sharing for reading, as another program may.
+    const HANDLE holder = ::CreateFileW(pathFromUtf8(path).c_str(), GENERIC_READ,
+                                        FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    REQUIRE(holder != INVALID_HANDLE_VALUE);
+    const std::string outcome = readThenSaveAsUnprivilegedUser(path);
+    ::CloseHandle(holder);
+#else
+    // Writable but not readable: only the guard stops the save.
+    givePathsToUnprivilegedUser({folder.path(), pathFromUtf8(path)});
+    REQUIRE(::chmod(path.c_str(), 0200) == 0);
+    const std::string outcome = readThenSaveAsUnprivilegedUser(path);
+    REQUIRE(::chmod(path.c_str(), 0600) == 0);
+#endif
+    INFO(outcome);
+    CHECK(startsWith(outcome,
+                     "read 100; refused: Settings file " + path
+                             + " not saved: cannot read it first: "));
+    CHECK(readFileBytes(pathFromUtf8(path)) == content);
+    CHECK(namesIn(folder.path()) == std::vector<std::string>{"Tarnvel.ini"});
+}
+
+// A file made read-only is not replaced behind its owner's back, though a
+// new file could be renamed over it.
 TEST_CASE_FIXTURE(Fixture, "a read-only file is left as it is")
 {
     REQUIRE(writeFileBytes(pathFromUtf8(path), "[POS]\nLeft=1\n"));
+#ifndef _WIN32
+    givePathsToUnprivilegedUser({folder.path(), pathFromUtf8(path)});
+#endif
     fs::permissions(pathFromUtf8(path),
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 #ifdef _WIN32
     REQUIRE((::GetFileAttributesW(pathFromUtf8(path).c_str()) & FILE_ATTRIBUTE_READONLY) != 0);
-    const bool userWritesAnyFile = false;
-#else
-    const bool userWritesAnyFile = ::geteuid() == 0; // root may write it all the same
 #endif
-    TIniFile ini(path);
-    const CapturedSettingsLog log;
-    if (userWritesAnyFile) {
-        ini.WriteInteger("POS", "Left", 2);
-        CHECK(readFileBytes(pathFromUtf8(path)) == "[POS]\nLeft=2\n");
-    } else {
-        CHECK_THROWS_AS(ini.WriteInteger("POS", "Left", 2), EIniFileException);
-        CHECK(readFileBytes(pathFromUtf8(path)) == "[POS]\nLeft=1\n");
-        REQUIRE(log.messages().size() == 1);
-        CHECK(startsWith(log.messages().front(),
-                         "Settings file " + path + " not saved: the file is not writable: "));
-    }
+    const std::string outcome = readThenSaveAsUnprivilegedUser(path);
+    INFO(outcome);
+    CHECK(startsWith(outcome,
+                     "read 1; refused: Settings file " + path
+                             + " not saved: the file is not writable: "));
+    CHECK(readFileBytes(pathFromUtf8(path)) == "[POS]\nLeft=1\n");
     CHECK(namesIn(folder.path()) == std::vector<std::string>{"Tarnvel.ini"});
 }
 
@@ -288,6 +352,62 @@ TEST_CASE_FIXTURE(Fixture, "a symbolic link's target is updated")
     CHECK(fs::read_symlink(pathFromUtf8(path)) == target);
     CHECK(readFileBytes(target) == "[POS]\nLeft=5\n");
     CHECK(ini.ReadInteger("POS", "Left", 100) == 5);
+}
+
+// A folder the user may not write takes no new file, but a file in it the
+// user may write is rewritten where it is.
+TEST_CASE_FIXTURE(Fixture, "a read-only folder")
+{
+    givePathsToUnprivilegedUser({folder.path()});
+    REQUIRE(::chmod(folder.path().c_str(), 0555) == 0);
+    const std::string refused = readThenSaveAsUnprivilegedUser(path);
+    CHECK(startsWith(refused, "read 100; refused: Settings file " + path + " not saved: "));
+    CHECK(namesIn(folder.path()).empty());
+
+    REQUIRE(::chmod(folder.path().c_str(), 0755) == 0);
+    REQUIRE(writeFileBytes(pathFromUtf8(path), "[Other]\nx=1\n[POS]\nLeft=1\n"));
+    givePathsToUnprivilegedUser({pathFromUtf8(path)});
+    REQUIRE(::chmod(folder.path().c_str(), 0555) == 0);
+    CHECK(readThenSaveAsUnprivilegedUser(path) == "read 1; saved");
+    REQUIRE(::chmod(folder.path().c_str(), 0755) == 0);
+    CHECK(readFileBytes(pathFromUtf8(path)) == "[Other]\nx=1\n[POS]\nLeft=2\n");
+    CHECK(namesIn(folder.path()) == std::vector<std::string>{"Tarnvel.ini"});
+}
+
+// What is not a file in the file's place gives the defaults and takes no
+// save, and nothing blocks: a FIFO without a writer hangs an open that waits
+// for one.
+TEST_CASE_FIXTURE(Fixture, "a FIFO, a device or a link loop in place of the file")
+{
+    const std::string notAFile = "read 100; refused: Settings file " + path
+            + " not saved: cannot read it first: not a file";
+    SUBCASE("FIFO")
+    {
+        REQUIRE(::mkfifo(path.c_str(), 0666) == 0);
+        CHECK(readThenSaveAsUnprivilegedUser(path) == notAFile);
+        CHECK(fs::is_fifo(pathFromUtf8(path)));
+        CHECK(namesIn(folder.path()) == std::vector<std::string>{"Tarnvel.ini"});
+    }
+    SUBCASE("link to /dev/null")
+    {
+        fs::create_symlink("/dev/null", pathFromUtf8(path));
+        CHECK(readThenSaveAsUnprivilegedUser(path) == notAFile);
+        CHECK(fs::is_character_file("/dev/null"));
+        CHECK(namesIn(folder.path()) == std::vector<std::string>{"Tarnvel.ini"});
+    }
+    SUBCASE("symbolic link loop")
+    {
+        fs::create_symlink("loop.ini", pathFromUtf8(path));
+        fs::create_symlink("Tarnvel.ini", folder.path() / "loop.ini");
+        const std::string outcome = readThenSaveAsUnprivilegedUser(path);
+        INFO(outcome);
+        CHECK(startsWith(outcome,
+                         "read 100; refused: Settings file " + path
+                                 + " not saved: cannot read it first: "));
+        CHECK(fs::read_symlink(pathFromUtf8(path)) == "loop.ini");
+        CHECK(fs::read_symlink(folder.path() / "loop.ini") == "Tarnvel.ini");
+        CHECK(namesIn(folder.path()) == std::vector<std::string>{"Tarnvel.ini", "loop.ini"});
+    }
 }
 
 #endif

@@ -2,6 +2,7 @@
 // the session end; a failed save shows the error box only when the session
 // manager grants interaction, and cancels the log-off either way; the
 // session manager's Die ends the program, also after a failed save.
+#include "AccessibleTree.h"
 #include "AppUnderTest.h"
 #include "SessionManager.h"
 #include "X11TestMain.h"
@@ -20,6 +21,10 @@ int windowCount(const AppUnderTest &app)
     return int(app.reader().windowsOf(app.pid()).size());
 }
 
+// Where the user has moved the window: neither where it is created nor the
+// default, so only a save of the real position writes it.
+const QPoint MovedTo(321, 234);
+
 } // namespace
 
 Q_DECLARE_METATYPE(SessionManager::Interaction)
@@ -27,10 +32,21 @@ Q_DECLARE_METATYPE(SessionManager::Interaction)
 class tst_LogOff : public QObject
 {
     Q_OBJECT
+public:
+    // The error box's text is read over AT-SPI, on the session's own bus.
+    static constexpr bool NeedsSessionBus = true;
+
 private slots:
+    void initTestCase();
     void logOff_data();
     void logOff();
 };
+
+void tst_LogOff::initTestCase()
+{
+    // Inherited by the program, so that it answers AT-SPI clients.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+}
 
 void tst_LogOff::logOff_data()
 {
@@ -65,6 +81,8 @@ void tst_LogOff::logOff()
     QTRY_COMPARE_WITH_TIMEOUT(windowCount(app), 1, 10000);
     const xcb_window_t mainWindow = xcb_window_t(app.window());
     QTRY_COMPARE_WITH_TIMEOUT(app.reader().activeWindow(), mainWindow, 10000);
+    QVERIFY(app.moveTo(MovedTo));
+    QTRY_COMPARE_WITH_TIMEOUT(app.position(), MovedTo, 10000);
 
     // Nothing may be on the screen but the main window when the program asks
     // to interact: the box comes only once interaction is granted.
@@ -80,6 +98,9 @@ void tst_LogOff::logOff()
         QList<xcb_window_t> windows = app.reader().windowsOf(app.pid());
         windows.removeAll(mainWindow);
         QTRY_COMPARE_WITH_TIMEOUT(app.reader().activeWindow(), windows.first(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+                accessibleTreeHolds(app, QStringLiteral("Unable to write to %1.").arg(settings)),
+                10000);
         app.input().key(QStringLiteral("Return"));
     }
     QTRY_VERIFY_WITH_TIMEOUT(manager.answer().saveSucceeded.has_value(), 10000);
@@ -95,7 +116,7 @@ void tst_LogOff::logOff()
     } else {
         QFile file(settings);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("[POS]\nLeft=100\nTop=100\n"));
+        QCOMPARE(file.readAll(), QByteArray("[POS]\nLeft=321\nTop=234\n"));
     }
 
     // The session ends whatever the program answered.

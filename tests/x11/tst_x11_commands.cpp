@@ -255,10 +255,8 @@ void tst_X11Commands::closePathsEndTheProgramThroughTheSave()
     } else if (how == QLatin1String("window manager")) {
         QVERIFY(app.closeByWindowManager());
     } else if (how == QLatin1String("keyboard")) {
-        // Keys go to the active window. Where the window manager withholds
-        // the focus from a new window, the user clicks it first.
-        if (!desktopRules().focusesNewWindowOverActiveOne)
-            QVERIFY(app.click(Background));
+        // Keys go to the active window: the new window gets the focus, with
+        // no other program's window active, under every window manager.
         // Active, and the X server's keyboard focus on it (the window
         // manager may announce the one before it sets the other).
         QTRY_COMPARE_WITH_TIMEOUT(app.reader().activeWindow(), xcb_window_t(app.window()), WaitMs);

@@ -65,13 +65,13 @@ void tst_X11Window::windowIsFixedSizeAndOnTop()
 
 void tst_X11Window::frameLandsAtRequestedPosition()
 {
-    // The window is created at 293,165; a saved position equal to it keeps
-    // it there after the first activation too.
+    // Neither where the window is created (293,165) nor the default
+    // (100,100): only the position read from the file puts it here.
     AppUnderTest app(TARNVEL_EXE);
-    QVERIFY(app.writeSavedPosition(QPoint(293, 165), "\r\n"));
+    const QPoint expected(417, 233);
+    QVERIFY(app.writeSavedPosition(expected, "\r\n"));
     QVERIFY2(app.start(), qPrintable(app.errorString()));
 
-    const QPoint expected(293, 165);
     QTRY_COMPARE_WITH_TIMEOUT(app.position(), expected, WaitMs);
     // The frame is around the client area, not at its place.
     const QMargins extents = *app.frameExtents();

@@ -113,11 +113,11 @@ void tst_X11Windows::wineLeavesTheFrameToTheWindowManager()
     QVERIFY2(app.start(), qPrintable(app.errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(app.frameExtents().has_value(), WaitMs);
 
-    // The rule the other tests convert by: the X window is exactly the
-    // Win32 client area, 3,22 inside the window rectangle the program
-    // placed (and saves), and openbox puts a frame of its own round it.
+    // The rule the other tests convert by (DesktopRules::programFrame),
+    // seen on the screen: the X window is exactly the Win32 client area,
+    // 3,22 inside the window rectangle the program placed (and saves), and
+    // openbox puts a frame of its own round it.
     const DesktopRules rules = desktopRules();
-    QCOMPARE(rules.programFrame, std::optional<QMargins>(QMargins(3, 22, 3, 3)));
     QTRY_COMPARE_WITH_TIMEOUT(app.clientRect(), QRect(203, 172, 316, 217), WaitMs);
     // openbox's frame round it: so the frame shows 2,2 off the program's
     // position, and the collapsed window 4 px shorter than its 65.
