@@ -10,7 +10,8 @@ not give a reason for, or when a fault's text is not found exactly once
 
     mutate.py <source dir> <scratch dir> [jobs]
 
-TARNVEL_MUTATE_ONLY=<text> runs only the faults whose name holds the text.
+TARNVEL_MUTATE_ONLY=<text>[|<text>...] runs only the faults whose name holds
+one of the texts.
 """
 import os
 import re
@@ -68,16 +69,24 @@ def parse(list_path):
 
 
 def copy_sources(source, scratch):
-    """The working tree as it stands (changes not yet committed included)."""
+    """The working tree as it stands (changes not yet committed included).
+
+    A file already in the copy with the same bytes is left alone; any other
+    is written anew, so its time is later than that of anything built from
+    an earlier copy (or from a fault put in by an earlier run)."""
     files = subprocess.run(["git", "-C", str(source), "ls-files", "-z", "--cached", "--others",
                             "--exclude-standard"], check=True, capture_output=True).stdout
     copy = scratch / "source"
-    if copy.exists():
-        shutil.rmtree(copy)
     for name in files.decode().split("\0"):
-        if name and (source / name).is_file():
-            (copy / name).parent.mkdir(parents=True, exist_ok=True)
-            shutil.copy2(source / name, copy / name)
+        if not name or not (source / name).is_file():
+            continue
+        content = (source / name).read_bytes()
+        target = copy / name
+        if target.is_file() and target.read_bytes() == content:
+            continue
+        target.parent.mkdir(parents=True, exist_ok=True)
+        target.write_bytes(content)
+        shutil.copymode(source / name, target)
     return copy
 
 
@@ -106,7 +115,7 @@ def main():
     mutations = parse(source / "tests/mutate/mutations.txt")
     only = os.environ.get("TARNVEL_MUTATE_ONLY")
     if only:
-        mutations = [m for m in mutations if only in m.name]
+        mutations = [m for m in mutations if any(part in m.name for part in only.split("|"))]
 
     # Every fault's text must be there exactly once before anything runs.
     problems = []
