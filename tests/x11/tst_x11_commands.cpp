@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <utility>
+
 using namespace x11test;
 
 namespace {
@@ -110,12 +112,19 @@ private slots:
     void takingChangesBack_data();
     void takingChangesBack();
     void cleanup();
+
+private:
+    bool m_layoutChanged = false;
 };
 
+// The English layout back after a test that switched layouts, and only then:
+// a keymap change makes the window manager take its key grabs anew, and
+// Alt+F4 typed meanwhile would reach the program instead.
 void tst_X11Commands::cleanup()
 {
-    runTool(display(), QStringLiteral("setxkbmap"),
-            {QStringLiteral("-layout"), QStringLiteral("us")});
+    if (std::exchange(m_layoutChanged, false))
+        runTool(display(), QStringLiteral("setxkbmap"),
+                {QStringLiteral("-layout"), QStringLiteral("us")});
 }
 
 void tst_X11Commands::collapseAndExpandGiveBackTheHeight()
@@ -289,6 +298,7 @@ void tst_X11Commands::takingChangesBack()
 {
     QFETCH(int, group);
     // Two layouts, as a Russian player has them; the keys go in `group`.
+    m_layoutChanged = true;
     QVERIFY(runTool(display(), QStringLiteral("setxkbmap"),
                     {QStringLiteral("-layout"), QStringLiteral("us,ru")})
                     .ok());
