@@ -49,8 +49,8 @@
 // TForm (Form.h)
 //   TForm(), ~TForm()         a hidden top-level window at the system's place.
 //   SetCaption, SetClientSize (layout pixels, fixed size), SetColor, SetFont,
-//   SetIcon(name)             the title-bar icon; the big one is
-//                             Application->IconName() where it is set.
+//   ApplyIcons(small, big)    the window's small (title-bar) and big (taskbar)
+//                             icons, pictures by name (SetIcon chooses them).
 //   FormStyle()               fsStayOnTop while the window is kept on top.
 //   ApplyFormStyle(style)     switches always-on-top; called only for a change,
 //                             must not move, resize or activate the window.

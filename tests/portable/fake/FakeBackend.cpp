@@ -162,9 +162,10 @@ void TForm::SetColor(TColor) { }
 
 void TForm::SetFont(const TFont &) { }
 
-void TForm::SetIcon(std::string_view pictureName)
+void TForm::ApplyIcons(std::string_view smallPicture, std::string_view bigPicture)
 {
-    Impl().picture = pictureName;
+    Impl().picture = smallPicture;
+    Impl().bigPicture = bigPicture;
 }
 
 TFormStyle TForm::FormStyle() const
