@@ -2,12 +2,15 @@
 // windows and fonts made with plain Win32 calls and nothing else. The form,
 // four panels (each drawing its frame, as the program's do), four pictures
 // (a filled square in place of the suit) and 32 push buttons in the card
-// font: 41 windows, two fonts. Tarnvel.exe's time beyond this one is the
+// font: 41 windows, two fonts, built with the program's resources (its
+// manifest above all). Tarnvel.exe's time beyond this one is the
 // program's own work; this one's beyond the empty window is Wine's cost of
 // the windows themselves.
 #define UNICODE
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+
+#include <commctrl.h>
 
 namespace {
 
@@ -84,6 +87,12 @@ HWND child(const wchar_t *className, const wchar_t *text, DWORD style, int x, in
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
 {
+    // Built with the program's manifest: the push buttons of common
+    // controls 6, as the program's.
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_STANDARD_CLASSES;
+    InitCommonControlsEx(&controls);
     registerClass(instance, L"TarnvelBenchForm", formProc);
     registerClass(instance, L"TarnvelBenchPanel", panelProc);
     registerClass(instance, L"TarnvelBenchPicture", pictureProc);
