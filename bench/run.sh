@@ -29,10 +29,12 @@ baseline=$build/bench/tarnvel_bench_baseline
 probe=$build/bench/tarnvel_bench_probe
 ini_bench=$build/bench/tarnvel_bench_ini
 # The Windows build as shipped (make windows: stripped, RelWithDebInfo) and
-# its yardstick, run through Wine.
+# its yardsticks, run through Wine: an empty window, and the main window's
+# windows and fonts made with plain calls.
 win_program=$windows_build/src/Tarnvel.exe
 win_baseline=$windows_build/tarnvel_bench_win32_baseline.exe
-for f in "$program" "$baseline" "$probe" "$ini_bench" "$win_program" "$win_baseline"; do
+win_plain=$windows_build/tarnvel_bench_win32_plain_form.exe
+for f in "$program" "$baseline" "$probe" "$ini_bench" "$win_program" "$win_baseline" "$win_plain"; do
   [[ -f $f ]] || { echo "bench: $f is missing; run 'make bench'" >&2; exit 1; }
 done
 
@@ -161,17 +163,21 @@ for ((i = 0; i < pairs; i++)); do
   "$ini_bench" copy "$work/ini/Tarnvel.ini" >>"$work/e.copy"
 done
 
-# (f): the Windows build under Wine against an empty Win32 window under
-# Wine. Wine's server and services stay up between the runs, as Windows' own
-# do (wineserver -p); one unmeasured start of each first, since the first
-# program in a prefix starts those services.
+# (f): the Windows build under Wine against two Win32 yardsticks under
+# Wine: the same windows and fonts made with plain calls (what is beyond it
+# is the program's own cost) and an empty window (what the plain windows
+# cost beyond it is Wine's). Wine's server and services stay up between the
+# runs, as Windows' own do (wineserver -p); one unmeasured start of each
+# first, since the first program in a prefix starts those services.
 mkdir "$work/win"
 cp "$win_program" "$work/win/Tarnvel.exe"
 wineserver -p
 probe "$work/f.warm" -- wine "$work/win/Tarnvel.exe"
+probe "$work/f.warm" -- wine "$win_plain"
 probe "$work/f.warm" -- wine "$win_baseline"
 for ((i = 0; i < pairs; i++)); do
   probe "$work/f.program" -- wine "$work/win/Tarnvel.exe"
+  probe "$work/f.plain" -- wine "$win_plain"
   probe "$work/f.baseline" -- wine "$win_baseline"
 done
 
@@ -197,10 +203,15 @@ printf '%-44s %10s      baseline %10s\n' "    idle ${idle_seconds} s: wake-ups, 
 printf '%-44s %10s ms   no file  %10s ms\n' "(d) start-up until placed, 10 MiB INI, median" "$d_big" "$d_none"
 printf '%-44s %10s ms   copy     %10s ms\n' "(e) TIniFile read+write of 10 MiB, median" "$e_ini" "$e_copy"
 f_program=$(median "$work/f.program" paint_ms); f_baseline=$(median "$work/f.baseline" paint_ms)
+f_plain=$(median "$work/f.plain" paint_ms)
+paste <(field "$work/f.program" paint_ms) <(field "$work/f.plain" paint_ms) \
+  | awk '{ printf "pair_ratio=%.4f\n", $1 / $2 }' >"$work/f.ours"
 paste <(field "$work/f.program" paint_ms) <(field "$work/f.baseline" paint_ms) \
   | awk '{ printf "pair_ratio=%.4f\n", $1 / $2 }' >"$work/f.pairs"
-printf '%-44s %10s ms   baseline %10s ms\n' "(f) Tarnvel.exe under Wine, first paint, median" "$f_program" "$f_baseline"
-printf '%-44s %10s\n' "    ratio within each pair, median" "$(median "$work/f.pairs" pair_ratio)"
+printf '%-44s %10s ms   plain    %10s ms   empty %10s ms\n' "(f) Tarnvel.exe under Wine, first paint, median" \
+  "$f_program" "$f_plain" "$f_baseline"
+printf '%-44s %10s   against empty %10s\n' "    ratio within each run, median: plain" \
+  "$(median "$work/f.ours" pair_ratio)" "$(median "$work/f.pairs" pair_ratio)"
 # Both stripped, as Tarnvel.exe ships: the yardstick's debug sections would
 # make the program look smaller than it is beside it.
 x86_64-w64-mingw32-strip -o "$work/win/Tarnvel.stripped.exe" "$win_program"
@@ -210,6 +221,7 @@ printf '%-44s %10s KiB  baseline %10s KiB\n' "    size of the .exe, both strippe
   "$(( $(stat -c %s "$work/win/baseline.stripped.exe") / 1024 ))"
 
 ra=$(ratio "$a_program" "$a_baseline"); rb=$(ratio "$b_program" "$b_baseline"); rf=$(ratio "$f_program" "$f_baseline")
+rf_ours=$(ratio "$f_program" "$f_plain"); rf_wine=$(ratio "$f_plain" "$f_baseline")
 rd=$(ratio "$d_big" "$d_none");         re=$(ratio "$e_ini" "$e_copy")
 c_verdict=$([[ $c_ticks == 0 && $c_wakeups == 0 ]] && echo met || echo MISSED)
 report "$(printf 'ratio (a) start-up / baseline            %6s  target <= 1.30' "$ra")" "$(verdict "$ra" 1.30)"
@@ -217,7 +229,9 @@ report "$(printf 'ratio (b) peak memory / baseline         %6s  target <= 1.15' 
 report "$(printf 'idle  (c) CPU ticks %s, wake-ups %s          target 0, 0   ' "$c_ticks" "$c_wakeups")" "$c_verdict"
 report "$(printf 'ratio (d) start-up 10 MiB INI / no file  %6s  target <= 1.30' "$rd")" "$(verdict "$rd" 1.30)"
 report "$(printf 'ratio (e) INI read+write / plain copy    %6s  target <= 3.00' "$re")" "$(verdict "$re" 3.00)"
-printf 'ratio (f) Windows start-up / Win32 empty %6s  (under Wine; no target)\n' "$rf"
+printf 'ratio (f) Windows start-up / Win32 plain %6s  (our own cost, under Wine; no target)\n' "$rf_ours"
+printf '          Win32 plain / Win32 empty     %6s  (Wine'"'"'s cost of the windows)\n' "$rf_wine"
+printf '          Windows start-up / Win32 empty %6s  (both together)\n' "$rf"
 
 # A figure that misses its target fails the run. The quick run is too short
 # for its figures to mean anything: it only checks that they all come out.

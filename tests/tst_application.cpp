@@ -1,5 +1,4 @@
-// The application object: the program title taken from the executable's
-// file name (it titles the error box and names the program to the desktop),
+// The application object: lower case by Qt's rules (for the program title),
 // the window system plugin it asks Qt for, and the forms it owns.
 #include "PlatformChoice.h"
 #include "QtControl.h"
@@ -13,36 +12,32 @@ class tst_Application : public QObject
 {
     Q_OBJECT
 private slots:
-    void titleFromExecutable_data();
-    void titleFromExecutable();
+    void systemLowerCase_data();
+    void systemLowerCase();
     void platformChoice_data();
     void platformChoice();
     void formsAreOwnedAndForgotten();
 };
 
-void tst_Application::titleFromExecutable_data()
+void tst_Application::systemLowerCase_data()
 {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("plain") << "/opt/cards/Tarnvel"
-                           << "Tarnvel";
-    QTest::newRow("upper case") << "/opt/cards/TARNVEL"
-                                << "Tarnvel";
-    QTest::newRow("lower case first letter kept") << "/opt/cards/tarnvel"
-                                                  << "tarnvel";
-    QTest::newRow("cut at the first dot") << "/opt/cards/TarnVel.v2.bin"
-                                          << "Tarnvel";
-    QTest::newRow("dots in the folder do not count") << "/opt/my.cards/Tarnvel"
-                                                     << "Tarnvel";
-    QTest::newRow("one letter") << "/opt/T"
-                                << "T";
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("lower");
+    QTest::newRow("Latin") << "TARNVEL"
+                           << "tarnvel";
+    QTest::newRow("Cyrillic, Ё included") << "ЁЛКА ТАРНВЕЛ"
+                                          << "ёлка тарнвел";
+    QTest::newRow("accented") << "ÉTÉ"
+                              << "été";
+    QTest::newRow("no letters") << "1-2.3"
+                                << "1-2.3";
 }
 
-void tst_Application::titleFromExecutable()
+void tst_Application::systemLowerCase()
 {
-    QFETCH(QString, path);
-    QFETCH(QString, title);
-    QCOMPARE(QString::fromStdString(TitleFromExecutable(path.toStdString())), title);
+    QFETCH(QString, text);
+    QFETCH(QString, lower);
+    QCOMPARE(QString::fromStdString(SystemLowerCase(text.toStdString())), lower);
 }
 
 void tst_Application::platformChoice_data()

@@ -87,6 +87,10 @@ extern TApplication *Application;
 // The title for an executable's full path (see TApplication::Title).
 std::string TitleFromExecutable(std::string_view executablePath);
 
+// UTF-8 text in lower case by the system's own rules (Cyrillic and accented
+// letters included); defined by the backend.
+std::string SystemLowerCase(std::string_view text);
+
 // Runs one event handler; an error it raises goes to the application's
 // ShowException and the event loop goes on (without an application object,
 // as in some tests, it is only logged). False when the handler failed.

@@ -5,7 +5,8 @@
 // backend a program gets is chosen at link time. Everything else in these
 // classes, and every rule the window's behaviour follows, is shared code
 // here (Application.cpp, Control.cpp, Dispatch.cpp, Form.cpp, HintWindow.cpp,
-// Paths.cpp); a backend decides nothing the others must decide the same way.
+// Paths.cpp, ProgramTitle.cpp); a backend decides nothing the others must
+// decide the same way.
 //
 // Units: layout pixels are pixels at 96 dpi, scaled by the backend to the
 // screen's density; what is read back (BoundsRect, Left, Top, Height) is in
@@ -28,9 +29,11 @@
 //   ExeName()                 the running executable's full path.
 //   ShowException(error)      the modal error box: ErrorMessage(error), titled
 //                             Title(), owned by the main window if there is one.
-//   TitleFromExecutable(path) the file name to its first '.', the first
-//                             character kept, the rest lower-cased by the
-//                             system's rules.
+//
+// Free functions (Application.h)
+//   SystemLowerCase(text)     UTF-8 text in lower case by the system's rules
+//                             (the program title, TitleFromExecutable, is
+//                             shared: ProgramTitle.cpp).
 //
 // TControl (Control.h): every constructor of a derived class ends with
 // AttachImpl(native control), which calls LinkImpl and only then adds the
@@ -46,8 +49,8 @@
 // TForm (Form.h)
 //   TForm(), ~TForm()         a hidden top-level window at the system's place.
 //   SetCaption, SetClientSize (layout pixels, fixed size), SetColor, SetFont,
-//   SetIcon(name)             the title-bar icon; the big one is
-//                             Application->IconName() where it is set.
+//   ApplyIcons(small, big)    the window's small (title-bar) and big (taskbar)
+//                             icons, pictures by name (SetIcon chooses them).
 //   FormStyle()               fsStayOnTop while the window is kept on top.
 //   ApplyFormStyle(style)     switches always-on-top; called only for a change,
 //                             must not move, resize or activate the window.

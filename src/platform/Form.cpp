@@ -1,5 +1,6 @@
 // What every platform's form shares: the close query, the activation that
-// runs once, and properties that change only when their value does.
+// runs once, which icon goes where, and properties that change only when
+// their value does.
 #include "Form.h"
 
 #include "Application.h"
@@ -14,6 +15,14 @@ void TForm::SetTop(int top)
 {
     if (top != Top())
         MoveTo(Left(), top);
+}
+
+void TForm::SetIcon(std::string_view pictureName)
+{
+    // The small icon is the window's own; the big one, which the taskbar and
+    // the window switcher show, the program's where it has one.
+    const bool programHasIcon = Application && !Application->IconName().empty();
+    ApplyIcons(pictureName, programHasIcon ? Application->IconName() : pictureName);
 }
 
 void TForm::SetFormStyle(TFormStyle style)

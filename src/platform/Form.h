@@ -40,9 +40,8 @@ public:
     void SetColor(TColor color);
     // The font of the window, and of its controls unless they have one.
     void SetFont(const TFont &font);
-    // The title-bar icon: one of the program's pictures, by name. Where the
-    // window system shows one icon for the window and the program, the
-    // application's icon goes with it.
+    // The title-bar icon: one of the program's pictures, by name. The
+    // application's icon, where it has one, is the window's big icon.
     void SetIcon(std::string_view pictureName);
 
     TFormStyle FormStyle() const;
@@ -100,6 +99,10 @@ private:
     // always-on-top. Called only for a real change.
     void MoveTo(int left, int top);
     void ApplyFormStyle(TFormStyle style);
+    // The backend's: gives the window its small (title-bar) and big
+    // (taskbar, window switcher) icons, pictures by name; the same name
+    // for both where there is one picture.
+    void ApplyIcons(std::string_view smallPicture, std::string_view bigPicture);
 
     bool m_activationRan = false;
 };

@@ -1,5 +1,6 @@
-// The Windows program's title, taken from its executable's file name: it
-// titles the error box.
+// The program title, taken from the executable's file name: it titles the
+// error box and names the program to the desktop. On Windows the system
+// lower-cases; elsewhere the test backend's lower case stands in for it.
 #include "platform/Application.h"
 
 #include <doctest.h>
@@ -16,21 +17,28 @@ struct Row
 };
 
 const Row rows[] = {
-        {"plain", "C:\\Games\\Tarnvel.exe", "Tarnvel"},
-        {"upper case", "C:\\Games\\TARNVEL.EXE", "Tarnvel"},
-        {"lower case first letter kept", "C:\\Games\\tarnvel.exe", "tarnvel"},
-        {"cut at the first dot", "C:\\Games\\TarnVel.v2.exe", "Tarnvel"},
-        {"dots in the folder do not count", "C:\\my.games\\Tarnvel.exe", "Tarnvel"},
-        {"forward slashes", "C:/Games/TARNVEL.EXE", "Tarnvel"},
+        {"no folder", "TARNVEL", "Tarnvel"},
+        {"empty", "", ""},
+        {"upper case", "/opt/cards/TARNVEL", "Tarnvel"},
+        {"lower case first letter kept", "/opt/cards/tarnvel", "tarnvel"},
+        {"cut at the first dot", "/opt/cards/TarnVel.v2.bin", "Tarnvel"},
+        {"dots in the folder do not count", "/opt/my.cards/Tarnvel", "Tarnvel"},
+        {"a name that starts with a dot", "/opt/cards/.TARNVEL", ""},
+        {"one letter", "/opt/T.exe", "T"},
+        {"Cyrillic, lower-cased by the system", "/opt/Игры/ТАРНВЕЛ.EXE", "Тарнвел"},
+        {"a first letter outside the basic plane stays whole", "/opt/\U0001D54BARNVEL.EXE",
+         "\U0001D54Barnvel"},
+        {"Ё and accented letters", "/opt/ЁЛКА-ÉTÉ.EXE", "Ёлка-été"},
+#ifdef _WIN32
+        {"backslashes", "C:\\Games\\TARNVEL.EXE", "Tarnvel"},
+        {"dots in a backslashed folder", "C:\\my.games\\Tarnvel.exe", "Tarnvel"},
         {"drive-relative", "C:TARNVEL.EXE", "Tarnvel"},
         {"long path prefix", "\\\\?\\C:\\Games\\TARNVEL.EXE", "Tarnvel"},
-        {"no extension", "C:\\Games\\TARNVEL", "Tarnvel"},
-        {"one letter", "C:\\T.exe", "T"},
-        {"Cyrillic, lower-cased by the system", "C:\\Игры\\ТАРНВЕЛ.EXE", "Тарнвел"},
         {"Cyrillic folder", "Z:\\home\\игрок\\Карты\\TARNVEL.EXE", "Tarnvel"},
-        {"a first letter outside the basic plane stays whole", "C:\\\U0001D54BARNVEL.EXE",
-         "\U0001D54Barnvel"},
-        {"Ё and accented letters", "C:\\ЁЛКА-ÉTÉ.EXE", "Ёлка-été"},
+#else
+        {"a backslash is part of a name", "/opt/A\\B.bin", "A\\b"},
+        {"a colon is part of a name", "/opt/C:TARNVEL", "C:tarnvel"},
+#endif
 };
 
 } // namespace

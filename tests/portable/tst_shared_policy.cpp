@@ -85,6 +85,27 @@ TEST_CASE("position and stacking reach the backend only when they change")
     fake::clearCalls();
 }
 
+TEST_CASE("a window's icons: its own picture in the title bar, the program's in the taskbar "
+          "where the program has one")
+{
+    struct Row
+    {
+        const char *programIcon; // "": none set
+        const char *big;
+    };
+    const Row rows[] = {{"book", "book"}, {"", "keycaps"}};
+    for (const Row &row : rows) {
+        CAPTURE(row.programIcon);
+        TApplication application(0, nullptr);
+        if (*row.programIcon)
+            Application->SetIcon(row.programIcon);
+        TForm form;
+        form.SetIcon("keycaps");
+        CHECK(form.Impl().picture == "keycaps");
+        CHECK(form.Impl().bigPicture == row.big);
+    }
+}
+
 TEST_CASE("OnActivate runs once per run, also when it fails")
 {
     TApplication application(0, nullptr);

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <QWidget>
@@ -81,11 +80,9 @@ QByteArray qt::platformFor(const QByteArray &userChoice, const QByteArray &displ
     return {};
 }
 
-std::string TitleFromExecutable(std::string_view executablePath)
+std::string SystemLowerCase(std::string_view text)
 {
-    QString name = QFileInfo(fromUtf8(executablePath)).fileName();
-    name = name.section(QLatin1Char('.'), 0, 0);
-    return (name.left(1) + name.mid(1).toLower()).toStdString();
+    return fromUtf8(text).toLower().toStdString();
 }
 
 TApplication::TApplication(int /*argc*/, char *argv[])

@@ -51,14 +51,13 @@ void TForm::SetFont(const TFont &font)
     formWidget(*this)->setFont(qt::fontFor(font));
 }
 
-void TForm::SetIcon(std::string_view pictureName)
+void TForm::ApplyIcons(std::string_view smallPicture, std::string_view bigPicture)
 {
-    QIcon icon(QPixmap::fromImage(qt::readPicture(pictureName)));
-    // Window managers take the window's icons for the program as well and
-    // pick the size they need: the program's own icon goes with the
-    // title-bar one.
-    if (Application && !Application->IconName().empty())
-        icon.addPixmap(QPixmap::fromImage(qt::readPicture(Application->IconName())));
+    // One icon with both pictures: the window manager picks the size each
+    // place needs.
+    QIcon icon(QPixmap::fromImage(qt::readPicture(smallPicture)));
+    if (bigPicture != smallPicture)
+        icon.addPixmap(QPixmap::fromImage(qt::readPicture(bigPicture)));
     formWidget(*this)->setWindowIcon(icon);
 }
 

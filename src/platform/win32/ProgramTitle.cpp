@@ -1,25 +1,17 @@
-// The program title and the executable's path, which need no window.
+// What the program title and the settings file's folder need from the
+// system, without a window: lower case by the system's rules, and the
+// executable's path.
 #include "WideText.h"
 #include "platform/Application.h"
 
 #include <windows.h>
 
-#include <algorithm>
-
-std::string TitleFromExecutable(std::string_view executablePath)
+std::string SystemLowerCase(std::string_view text)
 {
-    std::wstring name = win32::toWide(executablePath);
-    // The file name: after the last folder or drive delimiter.
-    const std::size_t delimiter = name.find_last_of(L"\\/:");
-    if (delimiter != std::wstring::npos)
-        name.erase(0, delimiter + 1);
-    name.erase(std::min(name.find(L'.'), name.size()));
-    // The first character as it is (both halves of a surrogate pair), the
-    // rest in lower case by the system's own rules, Cyrillic included.
-    const std::size_t first = name.size() > 1 && IS_HIGH_SURROGATE(name[0]) ? 2 : 1;
-    if (name.size() > first)
-        CharLowerBuffW(name.data() + first, static_cast<DWORD>(name.size() - first));
-    return win32::toUtf8(name);
+    std::wstring wide = win32::toWide(text);
+    if (!wide.empty())
+        CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    return win32::toUtf8(wide);
 }
 
 std::string TApplication::ExeName()

@@ -38,13 +38,9 @@ void TForm::SetFont(const TFont &font)
     formWindow(*this).setWindowFont(font);
 }
 
-void TForm::SetIcon(std::string_view pictureName)
+void TForm::ApplyIcons(std::string_view smallPicture, std::string_view bigPicture)
 {
-    // The title bar shows the small icon; the taskbar and Alt+Tab the big
-    // one, which is the program's own where it has one.
-    const std::string_view programIcon =
-            Application && !Application->IconName().empty() ? Application->IconName() : pictureName;
-    formWindow(*this).setIcons(pictureName, programIcon);
+    formWindow(*this).setIcons(smallPicture, bigPicture);
 }
 
 TFormStyle TForm::FormStyle() const

@@ -96,13 +96,6 @@ void TApplication::ShowException(const std::exception &error)
     record("ShowException " + ErrorMessage(error));
 }
 
-std::string TitleFromExecutable(std::string_view executablePath)
-{
-    const std::size_t slash = executablePath.find_last_of('/');
-    std::string name(executablePath.substr(slash == std::string_view::npos ? 0 : slash + 1));
-    return name.substr(0, name.find('.'));
-}
-
 // --- every control ---
 
 void TControlImplDeleter::operator()(TControlImpl *impl) const
@@ -169,9 +162,10 @@ void TForm::SetColor(TColor) { }
 
 void TForm::SetFont(const TFont &) { }
 
-void TForm::SetIcon(std::string_view pictureName)
+void TForm::ApplyIcons(std::string_view smallPicture, std::string_view bigPicture)
 {
-    Impl().picture = pictureName;
+    Impl().picture = smallPicture;
+    Impl().bigPicture = bigPicture;
 }
 
 TFormStyle TForm::FormStyle() const

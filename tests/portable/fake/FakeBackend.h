@@ -29,6 +29,7 @@ public:
     bool closed = false;
     std::vector<std::string> announced;
     std::vector<std::pair<std::string, TNotifyEvent>> shortCuts;
+    std::string bigPicture; // picture: the small icon
     // Pictures
     std::string picture, hint, shortCut;
 };

@@ -10,6 +10,7 @@ namespace {
 struct Refusal
 {
     int callsLeft; // the refused call is the one that brings this to 0
+    bool refuseAll = false;
 
     explicit Refusal(const char *variable)
     {
@@ -18,7 +19,7 @@ struct Refusal
     }
     bool refuseThisCall()
     {
-        if (callsLeft <= 0 || --callsLeft > 0)
+        if (!refuseAll && (callsLeft <= 0 || --callsLeft > 0))
             return false;
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return true;
@@ -47,6 +48,11 @@ void failing_windows::refuseRegister(int n)
 void failing_windows::refuseCreate(int n)
 {
     createRefusal().callsLeft = n;
+}
+
+void failing_windows::refuseEveryCreate(bool refuse)
+{
+    createRefusal().refuseAll = refuse;
 }
 
 ATOM win32::registerWindowClass(const WNDCLASSEXW &windowClass)

@@ -7,5 +7,7 @@ namespace failing_windows {
 
 void refuseRegister(int n);
 void refuseCreate(int n);
+// Every window made from now on refused, until told otherwise.
+void refuseEveryCreate(bool refuse);
 
 } // namespace failing_windows

@@ -272,3 +272,36 @@ TEST_CASE("no window system object leaks over marks, resets, collapses, on-top s
     CHECK(gdiAfter <= gdiBefore + 8);
     CHECK(userAfter <= userBefore + 8);
 }
+
+TEST_CASE("windows refused while a screen reader asks: the question is answered and the program "
+          "goes on")
+{
+    TApplication application(0, nullptr);
+    Application->Initialize();
+    TForm form;
+    auto *panel = new TPanel(&form);
+    auto *button = new TButton(panel);
+    form.Show();
+    pumpMessages();
+    const long windowsBefore = win32::liveGuiObjects(win32::GuiObject::Window);
+
+    // Every window the backend would make on the way refused. The system's
+    // own windows (COM's hidden one) are out of this seam's reach, under
+    // Wine as on Windows.
+    failing_windows::refuseEveryCreate(true);
+    for (const HWND asked : {form.Impl().hwnd(), panel->Impl().hwnd(), button->Impl().hwnd()}) {
+        const LRESULT answer =
+                SendMessageW(asked, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+        CHECK(answer > 0);
+    }
+    pumpMessages();
+    failing_windows::refuseEveryCreate(false);
+
+    CHECK(IsWindowVisible(form.Impl().hwnd()));
+    CHECK(win32::liveGuiObjects(win32::GuiObject::Window) == windowsBefore);
+    // Still answering, and still making windows.
+    CHECK(SendMessageW(button->Impl().hwnd(), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT))
+          > 0);
+    auto *later = new TButton(panel);
+    CHECK(IsWindow(later->Impl().hwnd()));
+}
