@@ -5,6 +5,7 @@
 #include "AppUnderTest.h"
 #include "CardPixels.h"
 #include "DesktopRules.h"
+#include "LayoutKeys.h"
 #include "OtherProgramWindow.h"
 #include "X11Session.h"
 #include "X11TestMain.h"
@@ -79,15 +80,6 @@ QString display()
 // XTEST holds down, and waiting for its own autorepeat would be a blind
 // wait.)
 const QString CtrlZ = QStringLiteral("37+52");
-
-// Key codes typed in keyboard group `group` of `setxkbmap -layout us,ru`
-// (tests/x11/xtest_keys.py): 0 English, 1 Russian.
-bool typeInGroup(int group, const QStringList &chords)
-{
-    return runTool(display(), QStringLiteral("/usr/bin/python3"),
-                   QStringList{QStringLiteral(XTEST_KEYS), QString::number(group)} + chords)
-            .ok();
-}
 
 } // namespace
 
