@@ -8,8 +8,7 @@ namespace x11test {
 bool typeInGroup(int group, const QStringList &chords)
 {
     return runTool(X11Session::current()->display(), QStringLiteral("/usr/bin/python3"),
-                   QStringList{QStringLiteral(TARNVEL_XTEST_KEYS), QString::number(group)}
-                           + chords)
+                   QStringList{QStringLiteral(TARNVEL_XTEST_KEYS), QString::number(group)} + chords)
             .ok();
 }
 
