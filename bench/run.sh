@@ -46,22 +46,16 @@ done
 session=$build/tests/harness/tarnvel_desktop_session
 if [[ -z ${TARNVEL_BENCH_SESSION:-} ]]; then
   [[ -x $session ]] || { echo "bench: $session is missing; run 'make bench'" >&2; exit 1; }
-  TARNVEL_BENCH_SESSION=openbox exec "$session" --wm openbox --wine -- bash "$0" "$build" "$windows_build"
+  TARNVEL_BENCH_SESSION=openbox exec "$session" --wm openbox --wine --bus -- bash "$0" "$build" "$windows_build"
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarnvel-bench.XXXXXX")
 # The launcher's X server and window manager (for BENCH_REALTIME below).
 xvfb_pid=${TARNVEL_SESSION_SERVER_PID:-}
 wm_pid=${TARNVEL_SESSION_WM_PID:-}
-bus_pid=''
-cleanup() {
-  if [[ -n $bus_pid ]]; then
-    kill "$bus_pid" 2>/dev/null || true
-    wait "$bus_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# The launcher's session bus (--bus above; why, below).
+bus_pid=${TARNVEL_SESSION_BUS_PID:-}
+trap 'rm -rf "$work"' EXIT
 
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
@@ -71,18 +65,11 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
 # Qt asks the session bus at start-up whether accessibility is on. With no
 # bus, libdbus runs dbus-launch to start one for the display, which costs the
 # empty window about a fifth of its start-up (bench/README.md) and leaves a
-# daemon behind: a cost no desktop user's program pays. So both programs get a bus of
-# the bench's own (not the caller's, whatever that is), with no accessibility
-# bus on it, as on most desktops.
-mkfifo "$work/bus-address"
-exec {bus_fd}<>"$work/bus-address"
-dbus-daemon --session --nofork --address="unix:path=$XDG_RUNTIME_DIR/bus" \
-  --print-address=1 >"$work/bus-address" 2>"$work/bus.log" &
-bus_pid=$!
-read -r -t 10 -u "$bus_fd" DBUS_SESSION_BUS_ADDRESS \
-  || { echo "bench: no session bus:" >&2; cat "$work/bus.log" >&2; exit 1; }
-exec {bus_fd}<&-
-export DBUS_SESSION_BUS_ADDRESS
+# daemon behind: a cost no desktop user's program pays. So both programs get
+# the launcher's private bus (not the caller's, whatever that is), with no
+# accessibility bus on it, as on most desktops.
+[[ -n ${DBUS_SESSION_BUS_ADDRESS:-} && -n $bus_pid ]] \
+  || { echo "bench: the session has no bus of its own" >&2; exit 1; }
 
 # --- BENCH_REALTIME=1: a quiet machine on a busy one (root only) ----------
 # The server, the window manager, the bus and each timed start run under

@@ -80,12 +80,32 @@ QString AppUnderTest::filePath(const QString &name) const
     return QDir(m_appDir).filePath(name);
 }
 
+QByteArray savedAt(QPoint position, const QByteArray &lineEnd)
+{
+    return "[POS]" + lineEnd + "Left=" + QByteArray::number(position.x()) + lineEnd
+            + "Top=" + QByteArray::number(position.y()) + lineEnd;
+}
+
+QString AppUnderTest::settingsPath() const
+{
+    return filePath(QStringLiteral("Tarnvel.ini"));
+}
+
+QByteArray AppUnderTest::readSettings() const
+{
+    QFile file(settingsPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool AppUnderTest::writeSettings(const QByteArray &content) const
+{
+    QFile file(settingsPath());
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
 bool AppUnderTest::writeSavedPosition(QPoint position, const QByteArray &lineEnd) const
 {
-    QFile ini(filePath(QStringLiteral("Tarnvel.ini")));
-    const QByteArray content = "[POS]" + lineEnd + "Left=" + QByteArray::number(position.x())
-            + lineEnd + "Top=" + QByteArray::number(position.y()) + lineEnd;
-    return ini.open(QIODevice::WriteOnly) && ini.write(content) == content.size();
+    return writeSettings(savedAt(position, lineEnd));
 }
 
 QString AppUnderTest::workingDirectory() const
@@ -128,6 +148,13 @@ bool AppUnderTest::launch()
         return false;
     }
     return true;
+}
+
+QList<xcb_window_t> AppUnderTest::otherWindows() const
+{
+    QList<xcb_window_t> ids = reader().windowsOf(pid());
+    ids.removeAll(xcb_window_t(m_window));
+    return ids;
 }
 
 QList<xcb_window_t> AppUnderTest::windowsOfProgram() const

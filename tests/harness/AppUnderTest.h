@@ -36,6 +36,10 @@ QStringList runWithFromEnvironment();
 // The command starts Windows programs (wine, wine64, a path to either).
 bool runsWindowsPrograms(const QStringList &runWith);
 
+// A settings file holding position as the saved one, its lines ending in
+// lineEnd.
+QByteArray savedAt(QPoint position, const QByteArray &lineEnd = "\n");
+
 class AppUnderTest
 {
 public:
@@ -61,8 +65,14 @@ public:
 
     QString folder() const { return m_appDir; }  // holds the executable copy; empty InPlace
     QString filePath(const QString &name) const; // a file in folder()
-    // Writes Tarnvel.ini beside the executable copy with position as the
-    // saved one (lines ended as lineEnd); false if it cannot be written.
+    // The program's settings file, Tarnvel.ini beside the executable copy.
+    QString settingsPath() const;
+    // What the settings file holds; empty when there is none.
+    QByteArray readSettings() const;
+    // Writes content as the settings file; false if it cannot be written.
+    bool writeSettings(const QByteArray &content) const;
+    // Writes the settings file with position as the saved one (lines ended
+    // as lineEnd); false if it cannot be written.
     bool writeSavedPosition(QPoint position, const QByteArray &lineEnd = "\n") const;
     // The program's working directory: a fresh folder of its own, away from
     // the executable.
@@ -87,7 +97,9 @@ public:
     qint64 pid() const { return m_process.pid(); }    // of the process started
     unsigned long window() const { return m_window; } // X id of the client window
     WindowReader &reader() const;                     // the session's window state
-    Xdotool &input();                                 // the session's pointer and keyboard
+    // The program's visible windows other than its main window.
+    QList<xcb_window_t> otherWindows() const;
+    Xdotool &input(); // the session's pointer and keyboard
 
     // Window as the X server and the window manager see it.
     QRect clientRect() const; // absolute screen position and size of the client area

@@ -101,4 +101,10 @@ inline DesktopRules desktopRules()
     return rules;
 }
 
+// The settings file the program writes where there was none.
+inline QByteArray newlySavedAt(QPoint position)
+{
+    return savedAt(position, desktopRules().newFileLineEnd);
+}
+
 } // namespace x11test

@@ -66,7 +66,8 @@ public:
     QString windowManagerLog() const;                  // what the window manager printed
     pid_t serverPid() const { return m_server.pid(); } // Xvfb; -1 without
     pid_t windowManagerPid() const { return m_windowManager.pid(); } // or compositor
-    QString winePrefix() const { return m_winePrefix; }              // empty without one
+    pid_t busPid() const { return m_bus.pid(); }        // the private session bus; -1 without
+    QString winePrefix() const { return m_winePrefix; } // empty without one
 
     // The environment of a program in this session: DISPLAY, XAUTHORITY,
     // the private HOME and XDG folders, the session bus, the Wine prefix; no

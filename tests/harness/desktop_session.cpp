@@ -1,12 +1,15 @@
 // tarnvel_desktop_session: runs one command in a private desktop session of
 // its own, for scripts (the benchmarks) that need a real X display.
 //
-//   tarnvel_desktop_session [--wm openbox|kwin|mutter|xfwm4|metacity] [--wine] -- COMMAND [ARGS...]
+//   tarnvel_desktop_session [--wm openbox|kwin|mutter|xfwm4|metacity] [--wine] [--bus]
+//                           -- COMMAND [ARGS...]
 //
 // COMMAND runs with DISPLAY, the private HOME and XDG folders and the
 // session bus set, and TARNVEL_SESSION_SERVER_PID and TARNVEL_SESSION_WM_PID
 // naming the X server and the window manager; its exit code is this
-// program's. --wine gives the session a private Wine prefix (WINEPREFIX).
+// program's. --wine gives the session a private Wine prefix (WINEPREFIX),
+// --bus a private session bus (TARNVEL_SESSION_BUS_PID names it) where the
+// window manager needs none.
 // Everything the session started is stopped afterwards, by process id (the
 // Wine prefix's programs through its own wineserver).
 
@@ -26,8 +29,9 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: tarnvel_desktop_session [--wm NAME] [--wine] -- COMMAND [ARGS...]\n");
+    std::fprintf(
+            stderr,
+            "usage: tarnvel_desktop_session [--wm NAME] [--wine] [--bus] -- COMMAND [ARGS...]\n");
     return 2;
 }
 
@@ -48,6 +52,10 @@ int main(int argc, char **argv)
     for (; i < argc && QLatin1String(argv[i]) != QLatin1String("--"); ++i) {
         if (QLatin1String(argv[i]) == QLatin1String("--wine")) {
             options.winePrefix = true;
+            continue;
+        }
+        if (QLatin1String(argv[i]) == QLatin1String("--bus")) {
+            options.sessionBus = true;
             continue;
         }
         if (QLatin1String(argv[i]) != QLatin1String("--wm") || i + 1 >= argc)
@@ -80,6 +88,8 @@ int main(int argc, char **argv)
     env.insert(QStringLiteral("TARNVEL_SESSION_SERVER_PID"), QString::number(session->serverPid()));
     env.insert(QStringLiteral("TARNVEL_SESSION_WM_PID"),
                QString::number(session->windowManagerPid()));
+    if (session->busPid() > 0)
+        env.insert(QStringLiteral("TARNVEL_SESSION_BUS_PID"), QString::number(session->busPid()));
     if (!command.start(QString::fromLocal8Bit(argv[i + 1]), args, env)) {
         std::fprintf(stderr, "tarnvel_desktop_session: %s\n", qPrintable(command.errorString()));
         return 127;

@@ -4,6 +4,7 @@
 // only that file.
 
 #include "AppUnderTest.h"
+#include "CardPixels.h"
 #include "X11TestMain.h"
 
 #include <QDir>
@@ -63,9 +64,6 @@ QString entryValue(const QString &entryPath, const QString &key)
     return line.match(QString::fromUtf8(file.readAll())).captured(1);
 }
 
-// Client-area point of the spades picture, the exit command.
-constexpr QPoint Spades(24, 192);
-
 } // namespace
 
 class tst_X11Installed : public QObject
@@ -113,7 +111,7 @@ void tst_X11Installed::startedByCommandSavesBesideRealExecutable()
     const std::optional<QPoint> moved = program.framePosition();
     QVERIFY(moved);
 
-    QVERIFY(program.click(Spades));
+    QVERIFY(program.click(SpadesPicture));
     QCOMPARE(program.waitForExit(), std::optional<int>(0));
 
     QCOMPARE(readFile(exeDir + QStringLiteral("/Tarnvel.ini")),

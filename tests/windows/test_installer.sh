@@ -11,6 +11,10 @@
 # the installed program (tarnvel_desktop_session gives one); the setup runs
 # without: a silent setup shows no window. TARNVEL_WINE_PREFIX_TEMPLATE names
 # a fresh prefix to copy rather than make.
+# It stays a shell script beside the harness's AppUnderTest: the setup, reg,
+# cmd and taskkill are Windows command-line programs in the setup's own
+# prefix, and the one program start it makes is the installed program where
+# the setup put it, found by its window, inside the harness's session.
 set -uo pipefail
 
 setup=$(realpath "$1")

@@ -19,12 +19,6 @@ enum Row { Hearts, Diamonds, Clubs, Spades };
 inline constexpr const char *SuitNames[] = {"hearts", "diamonds", "clubs", "spades"};
 inline constexpr const char *RankNames[] = {"A", "K", "Q", "J", "D", "9", "8", "7"};
 
-// A suit picture in client coordinates.
-inline QRect pictureRect(int row)
-{
-    return QRect(10, 56 * row + 11, 29, 27);
-}
-
 // A card as a failure report names it.
 inline QString cardName(int card)
 {

@@ -5,6 +5,7 @@
 #include "AppUnderTest.h"
 #include "CardPixels.h"
 #include "DesktopRules.h"
+#include "LayoutKeys.h"
 #include "OtherProgramWindow.h"
 #include "X11Session.h"
 #include "X11TestMain.h"
@@ -17,9 +18,6 @@
 using namespace x11test;
 
 namespace {
-
-// Client points of the pictures.
-constexpr QPoint Hearts(24, 24), Diamonds(24, 80), Clubs(24, 136), Spades(24, 192);
 
 bool onTop(const AppUnderTest &app)
 {
@@ -40,10 +38,9 @@ int outerHeight(const AppUnderTest &app)
 
 // Two clicks on the same spot in quick succession make a double-click,
 // which runs a command once; a press elsewhere in between keeps them apart.
-constexpr QPoint Background(314, 52);
 bool clickAgain(AppUnderTest &app, QPoint picture)
 {
-    return app.click(Background) && app.click(picture);
+    return app.click(WindowBackground) && app.click(picture);
 }
 
 // Started with a saved position, shown there and painted.
@@ -85,15 +82,6 @@ QString display()
 // XTEST holds down, and waiting for its own autorepeat would be a blind
 // wait.)
 const QString CtrlZ = QStringLiteral("37+52");
-
-// Key codes typed in keyboard group `group` of `setxkbmap -layout us,ru`
-// (tests/x11/xtest_keys.py): 0 English, 1 Russian.
-bool typeInGroup(int group, const QStringList &chords)
-{
-    return runTool(display(), QStringLiteral("/usr/bin/python3"),
-                   QStringList{QStringLiteral(XTEST_KEYS), QString::number(group)} + chords)
-            .ok();
-}
 
 } // namespace
 
@@ -138,7 +126,7 @@ void tst_X11Commands::collapseAndExpandGiveBackTheHeight()
     if (QTest::currentTestFailed())
         return;
 
-    QVERIFY(app.click(Hearts));
+    QVERIFY(app.click(HeartsPicture));
     QTRY_COMPARE_WITH_TIMEOUT(outerHeight(app), collapsedHeight(app), WaitMs);
     QCOMPARE(app.frameRect()->topLeft(), expanded.topLeft());
     QCOMPARE(app.frameRect()->width(), expanded.width());
@@ -146,7 +134,7 @@ void tst_X11Commands::collapseAndExpandGiveBackTheHeight()
     // Moved while collapsed: expanding restores the height, not the place.
     QVERIFY(app.moveTo(QPoint(420, 330)));
     QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(420, 330), WaitMs);
-    QVERIFY(clickAgain(app, Hearts));
+    QVERIFY(clickAgain(app, HeartsPicture));
     QTRY_COMPARE_WITH_TIMEOUT(outerHeight(app), expanded.height(), WaitMs);
     QCOMPARE(app.position(), QPoint(420, 330));
     QCOMPARE(app.frameRect()->size(), expanded.size());
@@ -172,10 +160,10 @@ void tst_X11Commands::alwaysOnTopSwitchKeepsEverything()
     QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(500, 400), WaitMs);
     const unsigned long window = app.window();
 
-    QVERIFY(app.click(Clubs));
+    QVERIFY(app.click(ClubsPicture));
     QTRY_VERIFY2_WITH_TIMEOUT(!onTop(app), qPrintable(app.describe()), WaitMs);
     QCOMPARE(app.position(), QPoint(500, 400));
-    QVERIFY(clickAgain(app, Clubs));
+    QVERIFY(clickAgain(app, ClubsPicture));
     QTRY_VERIFY2_WITH_TIMEOUT(onTop(app), qPrintable(app.describe()), WaitMs);
     QCOMPARE(app.position(), QPoint(500, 400));
     QCOMPARE(app.window(), window);
@@ -203,7 +191,7 @@ void tst_X11Commands::otherWindowsCoverItOnlyWhenSwitchedOff()
     QVERIFY(above());
 
     // The user clicks the picture of the window that is not active.
-    QVERIFY(app.click(Clubs));
+    QVERIFY(app.click(ClubsPicture));
     QTRY_VERIFY2_WITH_TIMEOUT(!onTop(app), qPrintable(app.describe()), WaitMs);
     // A click on the other window's uncovered part raises it, as the user
     // would: window managers may refuse a program that raises itself.
@@ -227,7 +215,7 @@ void tst_X11Commands::doubleClickRunsACommandOnce()
         return;
     const int expandedHeight = outerHeight(app);
 
-    QVERIFY(app.doubleClick(picture == QLatin1String("hearts") ? Hearts : Clubs));
+    QVERIFY(app.doubleClick(picture == QLatin1String("hearts") ? HeartsPicture : ClubsPicture));
     // A card click after it is handled after it, too.
     markAndWait(app, 0, 7);
     if (QTest::currentTestFailed())
@@ -260,7 +248,7 @@ void tst_X11Commands::closePathsEndTheProgramThroughTheSave()
     QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(333, 222), WaitMs);
 
     if (how == QLatin1String("spades")) {
-        QVERIFY(app.click(Spades));
+        QVERIFY(app.click(SpadesPicture));
     } else if (how == QLatin1String("window manager")) {
         QVERIFY(app.closeByWindowManager());
     } else if (how == QLatin1String("keyboard")) {
@@ -276,13 +264,13 @@ void tst_X11Commands::closePathsEndTheProgramThroughTheSave()
         // the exit below does.
         app.input().keyWhileHolding(QStringLiteral("alt"), QStringLiteral("F4"));
     } else {
-        QVERIFY(app.click(Hearts));
+        QVERIFY(app.click(HeartsPicture));
         QTRY_COMPARE_WITH_TIMEOUT(outerHeight(app), collapsedHeight(app), WaitMs);
         QVERIFY(app.closeByWindowManager());
     }
     QCOMPARE(app.waitForExit(5000), std::optional<int>(0));
 
-    QFile ini(app.filePath(QStringLiteral("Tarnvel.ini")));
+    QFile ini(app.settingsPath());
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QCOMPARE(ini.readAll(), QByteArray("[POS]\nLeft=333\nTop=222\n"));
 }
@@ -329,7 +317,7 @@ void tst_X11Commands::takingChangesBack()
     QVERIFY(app.click(cardRect(0, 1).center(), 3));
     QTRY_VERIFY_WITH_TIMEOUT(inPlay(app, 0, 1), WaitMs);
     QVERIFY(app.click(cardRect(3, 0).center(), 3));
-    QVERIFY(app.click(Diamonds, 3));
+    QVERIFY(app.click(DiamondsPicture, 3));
     markAndWait(app, 3, 6);
     if (QTest::currentTestFailed())
         return;
@@ -338,9 +326,9 @@ void tst_X11Commands::takingChangesBack()
 
     // A reset undone while collapsed: the hidden row's cards are played
     // again, and the window stays collapsed until it is expanded.
-    QVERIFY(app.click(Diamonds));
+    QVERIFY(app.click(DiamondsPicture));
     QTRY_VERIFY_WITH_TIMEOUT(inPlay(app, 3, 7), WaitMs);
-    QVERIFY(app.click(Hearts));
+    QVERIFY(app.click(HeartsPicture));
     QTRY_COMPARE_WITH_TIMEOUT(outerHeight(app), collapsedHeight(app), WaitMs);
     // Expanded by its keys (Ctrl+1): a second click on the hearts this soon
     // would make a double-click.

@@ -4,6 +4,7 @@
 // left unpainted.
 
 #include "AppUnderTest.h"
+#include "CardPixels.h"
 #include "X11TestMain.h"
 
 #include <QTest>
@@ -13,12 +14,6 @@ using namespace x11test;
 namespace {
 
 const char *const Suits[] = {"hearts", "diamonds", "clubs", "spades"};
-
-// Where a row's picture is in the client area, in pixels at 96 dpi.
-QRect pictureRect(int row)
-{
-    return QRect(10, 11 + 56 * row, 29, 27);
-}
 
 QImage bitmap(const char *suit, const char *suffix)
 {

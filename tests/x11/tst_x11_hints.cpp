@@ -14,8 +14,6 @@ using namespace x11test;
 
 namespace {
 
-// Client points of the clubs picture and of the bare window background.
-constexpr QPoint Clubs(24, 136), Background(314, 52);
 // A point of the other program's window that Tarnvel's does not cover, and
 // one outside both.
 constexpr QPoint OtherUncovered(800, 400), Outside(900, 700);
@@ -56,7 +54,7 @@ void restOnPicture(AppUnderTest &app)
     // (DesktopRules): nothing on the screen shows when it has.
     QTest::qWait(desktopRules().pointerLeaveNoticedWithinMs);
     if (!QTest::currentTestFailed())
-        movePointer(app, app.clientRect().topLeft() + Clubs);
+        movePointer(app, app.clientRect().topLeft() + ClubsPicture);
 }
 
 bool hintShown(AppUnderTest &app)
@@ -129,7 +127,7 @@ void tst_X11Hints::hintOnlyWhileTheProgramIsActive()
 
     // The user clicks the window's background: Tarnvel is active, and the
     // hint comes once the pointer has left the picture and rests on it again.
-    QVERIFY(app.click(Background));
+    QVERIFY(app.click(WindowBackground));
     QTRY_VERIFY_WITH_TIMEOUT(isActive(app, tarnvel), 10000);
     restOnPicture(app);
     if (QTest::currentTestFailed())

@@ -6,17 +6,18 @@
 #include "AppUnderTest.h"
 #include "CardPixels.h"
 #include "DesktopRules.h"
+#include "LayoutKeys.h"
 #include "OrcaUnderTest.h"
 #include "X11Session.h"
 #include "X11TestMain.h"
 
 #include <QTest>
 
+#include <memory>
+
 using namespace x11test;
 
 namespace {
-
-const QString Python = QStringLiteral("/usr/bin/python3");
 
 // X key codes of a PC keyboard (evdev), for typing in a chosen layout.
 constexpr int KeyCtrl = 37, KeySpace = 65, KeyA_Ef = 41; // "f" in English, "а" in Russian
@@ -34,23 +35,6 @@ QString ctrlDigit(int digit)
 QString display()
 {
     return X11Session::current()->display();
-}
-
-// Keys typed through the X server to the focused window, as xdotool names
-// them ("Tab", "ctrl+2"), so that the screen reader hears them too.
-bool typeKeys(const QString &keys)
-{
-    return runTool(display(), QStringLiteral("xdotool"),
-                   QStringList{QStringLiteral("key")} + keys.split(QLatin1Char(' ')))
-            .ok();
-}
-
-// Key codes typed in keyboard group `group` (tests/x11/xtest_keys.py).
-bool typeInGroup(int group, const QStringList &chords)
-{
-    return runTool(display(), Python,
-                   QStringList{QStringLiteral(XTEST_KEYS), QString::number(group)} + chords)
-            .ok();
 }
 
 bool onTop(const AppUnderTest &app)
@@ -108,10 +92,13 @@ private:
     QString hear(const std::function<bool()> &type, const QStringList &expected);
     QString hear(const QString &keys, const QStringList &expected)
     {
-        return hear([&] { return typeKeys(keys); }, expected);
+        return hear([&] { return m_keyboard->key(keys); }, expected);
     }
 
     OrcaUnderTest m_orca;
+    // Keys typed through the X server to the focused window, so that the
+    // screen reader hears them too.
+    std::unique_ptr<Xdotool> m_keyboard;
 };
 
 void tst_X11Orca::initTestCase()
@@ -120,6 +107,7 @@ void tst_X11Orca::initTestCase()
     // itself.
     qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
     QVERIFY2(m_orca.start(X11Session::current()->environment()), qPrintable(m_orca.errorString()));
+    m_keyboard = std::make_unique<Xdotool>(X11Session::current()->environment());
 }
 
 void tst_X11Orca::cleanup()
@@ -243,7 +231,7 @@ void tst_X11Orca::aDealByKeyboard()
                   "червей Девятка червей Восьмёрка червей Семёрка червей"});
     QVERIFY2(heard.isEmpty(), qPrintable(heard));
 
-    QVERIFY(typeKeys(QStringLiteral("ctrl+4")));
+    QVERIFY(m_keyboard->key(QStringLiteral("ctrl+4")));
     QCOMPARE(app.waitForExit(10000), std::optional<int>(0));
 }
 

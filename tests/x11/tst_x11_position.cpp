@@ -15,42 +15,6 @@ using namespace x11test;
 
 namespace {
 
-constexpr QPoint Clubs(24, 136);
-constexpr QPoint Background(314, 52);
-
-QString settingsPath(const AppUnderTest &app)
-{
-    return app.filePath(QStringLiteral("Tarnvel.ini"));
-}
-
-QByteArray readSettings(const AppUnderTest &app)
-{
-    QFile file(settingsPath(app));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeSettings(const AppUnderTest &app, const QByteArray &content)
-{
-    QFile file(settingsPath(app));
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-// A settings file holding position, its lines ending in lineEnd.
-QByteArray savedAt(QPoint position, const QByteArray &lineEnd = "\n")
-{
-    return QStringLiteral("[POS]%3Left=%1%3Top=%2%3")
-            .arg(position.x())
-            .arg(position.y())
-            .arg(QString::fromLatin1(lineEnd))
-            .toLatin1();
-}
-
-// The file the program writes where there was none.
-QByteArray newlySavedAt(QPoint position)
-{
-    return savedAt(position, desktopRules().newFileLineEnd);
-}
-
 // A settings file as Notepad saves it as "Unicode": UTF-16 little-endian
 // with its byte order mark, CR LF line endings.
 QByteArray notepadUnicodeAt(QPoint position)
@@ -62,14 +26,6 @@ QByteArray notepadUnicodeAt(QPoint position)
     for (const QChar c : text)
         bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
     return bytes;
-}
-
-// The program's visible windows other than its main window.
-QList<xcb_window_t> otherWindows(const AppUnderTest &app)
-{
-    QList<xcb_window_t> ids = app.reader().windowsOf(app.pid());
-    ids.removeAll(xcb_window_t(app.window()));
-    return ids;
 }
 
 bool minimised(const AppUnderTest &app)
@@ -116,27 +72,27 @@ void tst_X11Position::opensAtSavedPosition()
     QFETCH(QPoint, position);
     AppUnderTest app(TARNVEL_EXE);
     if (!file.isNull())
-        QVERIFY(writeSettings(app, file));
+        QVERIFY(app.writeSettings(file));
     QVERIFY2(app.start(), qPrintable(app.errorString()));
     QTRY_COMPARE_WITH_TIMEOUT(app.position(), position, WaitMs);
 
     QVERIFY(app.closeByWindowManager());
     QCOMPARE(app.waitForExit(), std::optional<int>(0));
     if (file.isNull())
-        QCOMPARE(readSettings(app), newlySavedAt(position));
+        QCOMPARE(app.readSettings(), newlySavedAt(position));
 }
 
 void tst_X11Position::closedWindowComesBackWhereItWas()
 {
     AppUnderTest app(TARNVEL_EXE);
-    QVERIFY(writeSettings(app, "; kept as it is\n[Other]\nLeft=1\n\n[POS]\nLeft=7\nTop=8\n"));
+    QVERIFY(app.writeSettings("; kept as it is\n[Other]\nLeft=1\n\n[POS]\nLeft=7\nTop=8\n"));
     QVERIFY2(app.start(), qPrintable(app.errorString()));
     QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(7, 8), WaitMs);
     QVERIFY(app.moveTo(QPoint(450, 350)));
     QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(450, 350), WaitMs);
     QVERIFY(app.closeByWindowManager());
     QCOMPARE(app.waitForExit(), std::optional<int>(0));
-    QCOMPARE(readSettings(app),
+    QCOMPARE(app.readSettings(),
              QByteArray("; kept as it is\n[Other]\nLeft=1\n\n[POS]\nLeft=450\nTop=350\n"));
 
     QVERIFY2(app.start(), qPrintable(app.errorString()));
@@ -146,7 +102,7 @@ void tst_X11Position::closedWindowComesBackWhereItWas()
 void tst_X11Position::utf16FileStaysUtf16()
 {
     AppUnderTest app(TARNVEL_EXE);
-    QVERIFY(writeSettings(app, notepadUnicodeAt(QPoint(150, 120))));
+    QVERIFY(app.writeSettings(notepadUnicodeAt(QPoint(150, 120))));
     QVERIFY2(app.start(), qPrintable(app.errorString()));
     QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(150, 120), WaitMs);
     QVERIFY(app.moveTo(QPoint(231, 160)));
@@ -154,7 +110,7 @@ void tst_X11Position::utf16FileStaysUtf16()
     QVERIFY(app.closeByWindowManager());
     QCOMPARE(app.waitForExit(), std::optional<int>(0));
     // The two values changed in place, in UTF-16; every other byte as it was.
-    QCOMPARE(readSettings(app), notepadUnicodeAt(QPoint(231, 160)));
+    QCOMPARE(app.readSettings(), notepadUnicodeAt(QPoint(231, 160)));
 }
 
 void tst_X11Position::positionHoldsOverRestarts()
@@ -162,7 +118,7 @@ void tst_X11Position::positionHoldsOverRestarts()
     // Every close saves where the window is, so a restore that lands a few
     // pixels off creeps further with each start.
     AppUnderTest app(TARNVEL_EXE);
-    QVERIFY(writeSettings(app, savedAt(QPoint(250, 250))));
+    QVERIFY(app.writeSettings(savedAt(QPoint(250, 250))));
     QStringList seen;
     bool held = true;
     for (int run = 1; run <= 6; ++run) {
@@ -176,7 +132,7 @@ void tst_X11Position::positionHoldsOverRestarts()
     }
     qInfo("frame positions of 6 starts: %s", qPrintable(seen.join(QStringLiteral(" "))));
     QVERIFY2(held, qPrintable(seen.join(QStringLiteral(" "))));
-    QCOMPARE(readSettings(app), savedAt(QPoint(250, 250)));
+    QCOMPARE(app.readSettings(), savedAt(QPoint(250, 250)));
 }
 
 void tst_X11Position::readOncePerRun()
@@ -186,7 +142,7 @@ void tst_X11Position::readOncePerRun()
     QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(100, 100), WaitMs);
     QVERIFY(app.moveTo(QPoint(450, 350)));
     QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(450, 350), WaitMs);
-    QVERIFY(writeSettings(app, savedAt(QPoint(10, 10))));
+    QVERIFY(app.writeSettings(savedAt(QPoint(10, 10))));
 
     // Minimised and restored, then clicked as a user would once it is back.
     // openbox animates the restore: it maps the frame a title bar high far
@@ -200,10 +156,10 @@ void tst_X11Position::readOncePerRun()
     QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(450, 350), WaitMs);
 
     // Always-on-top off and on again.
-    QVERIFY(app.click(Clubs));
+    QVERIFY(app.click(ClubsPicture));
     QTRY_VERIFY2_WITH_TIMEOUT(!onTop(app), qPrintable(app.describe()), WaitMs);
-    QVERIFY(app.click(Background));
-    QVERIFY(app.click(Clubs));
+    QVERIFY(app.click(WindowBackground));
+    QVERIFY(app.click(ClubsPicture));
     QTRY_VERIFY2_WITH_TIMEOUT(onTop(app), qPrintable(app.describe()), WaitMs);
     QCOMPARE(app.position(), QPoint(450, 350));
 }
@@ -219,7 +175,7 @@ void tst_X11Position::closedWhileMinimisedSavesPlaceBeforeIt()
     QTRY_VERIFY2_WITH_TIMEOUT(minimised(app), qPrintable(app.describe()), WaitMs);
     QVERIFY(app.closeByWindowManager());
     QCOMPARE(app.waitForExit(), std::optional<int>(0));
-    QCOMPARE(readSettings(app), newlySavedAt(QPoint(250, 260)));
+    QCOMPARE(app.readSettings(), newlySavedAt(QPoint(250, 260)));
 }
 
 void tst_X11Position::failedSaveKeepsWindowOpen()
@@ -228,12 +184,12 @@ void tst_X11Position::failedSaveKeepsWindowOpen()
     QVERIFY2(app.start(), qPrintable(app.errorString()));
     QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(100, 100), WaitMs);
     // A folder where the file should be: the save fails even for root.
-    QVERIFY(QDir().mkpath(settingsPath(app)));
+    QVERIFY(QDir().mkpath(app.settingsPath()));
 
     for (int attempt = 1; attempt <= 2; ++attempt) {
         QVERIFY(app.closeByWindowManager());
-        QTRY_COMPARE_WITH_TIMEOUT(otherWindows(app).size(), 1, WaitMs);
-        const xcb_window_t box = otherWindows(app).first();
+        QTRY_COMPARE_WITH_TIMEOUT(app.otherWindows().size(), 1, WaitMs);
+        const xcb_window_t box = app.otherWindows().first();
         QCOMPARE(app.reader().title(box), QStringLiteral("Tarnvel"));
         QVERIFY(app.isRunning());
 
@@ -242,16 +198,16 @@ void tst_X11Position::failedSaveKeepsWindowOpen()
         // key, so only its going counts.
         QTRY_COMPARE_WITH_TIMEOUT(app.reader().activeWindow(), box, WaitMs);
         app.input().key(QStringLiteral("Return"));
-        QTRY_COMPARE_WITH_TIMEOUT(otherWindows(app).size(), 0, WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(app.otherWindows().size(), 0, WaitMs);
         QVERIFY(app.isRunning());
         QVERIFY(app.clientRect().size() == QSize(316, 217));
     }
 
     // Once the file can be written, the next close saves and ends.
-    QVERIFY(QDir(settingsPath(app)).removeRecursively());
+    QVERIFY(QDir(app.settingsPath()).removeRecursively());
     QVERIFY(app.closeByWindowManager());
     QCOMPARE(app.waitForExit(), std::optional<int>(0));
-    QCOMPARE(readSettings(app), newlySavedAt(QPoint(100, 100)));
+    QCOMPARE(app.readSettings(), newlySavedAt(QPoint(100, 100)));
 }
 
 TARNVEL_X11_TEST_MAIN(tst_X11Position)

@@ -102,7 +102,7 @@ void tst_X11Signals::signalSavesThePositionAndEnds()
 {
     QFETCH(QString, signal);
     AppUnderTest app(TARNVEL_EXE);
-    const QString ini = app.filePath(QStringLiteral("Tarnvel.ini"));
+    const QString ini = app.settingsPath();
     QVERIFY(writeFile(ini, positionFile(OtherBefore, QPoint(100, 100), OtherAfter)));
     startAndMove(app);
     if (QTest::currentTestFailed())
@@ -131,7 +131,7 @@ void tst_X11Signals::failedSaveEndsWithTheReasonOnStandardError()
     AppUnderTest app(TARNVEL_EXE);
     // A folder where the settings file should be: no save can succeed,
     // whoever runs the test.
-    const QString ini = app.filePath(QStringLiteral("Tarnvel.ini"));
+    const QString ini = app.settingsPath();
     QVERIFY(QDir().mkpath(ini));
     const QString log = app.filePath(QStringLiteral("output.log"));
     app.setOutputLog(log);
@@ -182,7 +182,7 @@ void tst_X11Signals::twoSignalsAtOnceLeaveAWholeFile()
     QByteArray before = "[Other]\r\n";
     for (int i = 0; before.size() < 8 * 1024 * 1024; ++i)
         before += "key" + QByteArray::number(i) + "=" + QByteArray(100, 'v') + "\r\n";
-    const QString ini = app.filePath(QStringLiteral("Tarnvel.ini"));
+    const QString ini = app.settingsPath();
     QVERIFY(writeFile(ini, positionFile(before, QPoint(100, 100), OtherAfter)));
     startAndMove(app);
     if (QTest::currentTestFailed())

@@ -170,7 +170,6 @@ void tst_X11Window::firstClickWhileAnotherProgramIsActive()
     AppUnderTest app(TARNVEL_EXE);
     QVERIFY2(app.start(), qPrintable(app.errorString()));
     const QRect card = cardRect(1, 2);
-    const QPoint clubs(24, 136);
     // In place (no saved position: 100,100) and painted.
     QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(100, 100), WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(showsBlackCaption(app.grab(), card), WaitMs);
@@ -195,7 +194,7 @@ void tst_X11Window::firstClickWhileAnotherProgramIsActive()
         QTRY_COMPARE_WITH_TIMEOUT(blackPixels(app.grab(), card), 0, WaitMs);
         QVERIFY(greyPixels(app.grab(), card) > 0);
     } else {
-        QVERIFY(app.click(clubs));
+        QVERIFY(app.click(ClubsPicture));
         QTRY_VERIFY2_WITH_TIMEOUT(!app.netWmState().contains(QStringLiteral("_NET_WM_STATE_ABOVE")),
                                   qPrintable(app.describe()), WaitMs);
     }

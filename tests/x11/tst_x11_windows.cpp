@@ -21,37 +21,8 @@ using namespace x11test;
 
 namespace {
 
-constexpr QPoint Hearts(24, 24), Clubs(24, 136);
 // Ends a log-off that waits for nothing; wineboot takes up to 2 s.
 constexpr int EndSessionTimeoutMs = 60000;
-
-QString settingsPath(const AppUnderTest &app)
-{
-    return app.filePath(QStringLiteral("Tarnvel.ini"));
-}
-
-QByteArray readSettings(const AppUnderTest &app)
-{
-    QFile file(settingsPath(app));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The file a Windows program writes where there was none: CR LF lines.
-QByteArray newlySavedAt(QPoint position)
-{
-    return QStringLiteral("[POS]\r\nLeft=%1\r\nTop=%2\r\n")
-            .arg(position.x())
-            .arg(position.y())
-            .toLatin1();
-}
-
-// The program's visible windows other than its main window.
-QList<xcb_window_t> otherWindows(const AppUnderTest &app)
-{
-    QList<xcb_window_t> ids = app.reader().windowsOf(app.pid());
-    ids.removeAll(xcb_window_t(app.window()));
-    return ids;
-}
 
 // A Windows command-line tool of the session's prefix (wineboot, reg), its
 // output in the session's log folder.
@@ -106,7 +77,7 @@ private slots:
 void tst_X11Windows::wineLeavesTheFrameToTheWindowManager()
 {
     AppUnderTest app(TARNVEL_EXE);
-    QFile ini(settingsPath(app));
+    QFile ini(app.settingsPath());
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[POS]\r\nLeft=200\r\nTop=150\r\n");
     ini.close();
@@ -124,7 +95,7 @@ void tst_X11Windows::wineLeavesTheFrameToTheWindowManager()
     QCOMPARE(*app.frameExtents(), QMargins(1, 20, 1, 1));
     QCOMPARE(app.framePosition(), QPoint(202, 152));
     QCOMPARE(rules.collapsedOuterHeight(*app.frameExtents()), 61);
-    QVERIFY(app.click(Hearts));
+    QVERIFY(app.click(HeartsPicture));
     QTRY_COMPARE_WITH_TIMEOUT(app.frameRect(), QRect(202, 152, 318, 61), WaitMs);
     QCOMPARE(app.clientRect(), QRect(203, 172, 316, 40));
 
@@ -150,7 +121,7 @@ void tst_X11Windows::logOffEndsTheProgramAfterItsSave()
     QVERIFY(logOff.waitForEnd(EndSessionTimeoutMs));
     QCOMPARE(logOff.exitCode(), std::optional<int>(0));
     QTRY_VERIFY_WITH_TIMEOUT(!app.isRunning(), WaitMs);
-    QCOMPARE(readSettings(app), newlySavedAt(QPoint(321, 234)));
+    QCOMPARE(app.readSettings(), newlySavedAt(QPoint(321, 234)));
 }
 
 void tst_X11Windows::logOffIsRefusedWhileTheSaveFails()
@@ -159,14 +130,14 @@ void tst_X11Windows::logOffIsRefusedWhileTheSaveFails()
     QVERIFY2(app.start(), qPrintable(app.errorString()));
     QTRY_COMPARE_WITH_TIMEOUT(app.position(), QPoint(100, 100), WaitMs);
     // A folder where the file should be: the save fails.
-    QVERIFY(QDir().mkpath(settingsPath(app)));
+    QVERIFY(QDir().mkpath(app.settingsPath()));
 
     ChildProcess logOff;
     QVERIFY(startWineTool(logOff, app, QStringLiteral("wineboot"),
                           {QStringLiteral("--end-session")}));
     // The box tells the user, owned by the window; the log-off waits for it.
-    QTRY_COMPARE_WITH_TIMEOUT(otherWindows(app).size(), 1, 10000);
-    const xcb_window_t box = otherWindows(app).first();
+    QTRY_COMPARE_WITH_TIMEOUT(app.otherWindows().size(), 1, 10000);
+    const xcb_window_t box = app.otherWindows().first();
     QCOMPARE(app.reader().title(box), QStringLiteral("Tarnvel"));
     QVERIFY(logOff.isRunning());
     QTRY_COMPARE_WITH_TIMEOUT(app.reader().activeWindow(), box, WaitMs);
@@ -176,20 +147,20 @@ void tst_X11Windows::logOffIsRefusedWhileTheSaveFails()
     // the window stays as it was.
     QVERIFY(logOff.waitForEnd(EndSessionTimeoutMs));
     QCOMPARE(logOff.exitCode(), std::optional<int>(1));
-    QTRY_COMPARE_WITH_TIMEOUT(otherWindows(app).size(), 0, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(app.otherWindows().size(), 0, WaitMs);
     QVERIFY(app.isRunning());
     QVERIFY(app.isShownAndResponsive());
     QCOMPARE(app.clientRect().size(), QSize(316, 217));
 
     // Once the file can be written, the next log-off saves and ends it.
-    QVERIFY(QDir(settingsPath(app)).removeRecursively());
+    QVERIFY(QDir(app.settingsPath()).removeRecursively());
     ChildProcess again;
     QVERIFY(startWineTool(again, app, QStringLiteral("wineboot"),
                           {QStringLiteral("--end-session")}));
     QVERIFY(again.waitForEnd(EndSessionTimeoutMs));
     QCOMPARE(again.exitCode(), std::optional<int>(0));
     QTRY_VERIFY_WITH_TIMEOUT(!app.isRunning(), WaitMs);
-    QCOMPARE(readSettings(app), newlySavedAt(QPoint(100, 100)));
+    QCOMPARE(app.readSettings(), newlySavedAt(QPoint(100, 100)));
 }
 
 void tst_X11Windows::hintComesAfterAPauseAndGoes()
@@ -203,7 +174,7 @@ void tst_X11Windows::hintComesAfterAPauseAndGoes()
     QTRY_VERIFY_WITH_TIMEOUT(showsBlackCaption(app.grab(), cardRect(3, 7)), WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(app.reader().activeWindow(), xcb_window_t(app.window()), WaitMs);
 
-    QVERIFY(movePointer(app, app.clientRect().topLeft() + Clubs));
+    QVERIFY(movePointer(app, app.clientRect().topLeft() + ClubsPicture));
     QElapsedTimer rested;
     rested.start();
     auto shown = [&] { return app.reader().unframedWindowShown(app.pid()); };

@@ -1,9 +1,11 @@
 #pragma once
 
-// Reading the card grid from a screenshot of the client area: where a card
-// is, and whether its caption is drawn black (in play) or grey (played).
+// Where the window's parts are in the client area (at 96 dpi), for a click
+// or a look, and reading the card grid from a screenshot: whether a card's
+// caption is drawn black (in play) or grey (played).
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 
 #include <functional>
@@ -11,10 +13,24 @@
 namespace x11test {
 
 // Card button (row, column counted from 0) in client coordinates.
-inline QRect cardRect(int row, int col)
+constexpr QRect cardRect(int row, int col)
 {
     return QRect(47 + 32 * col, 56 * row + 10, 29, 28);
 }
+
+// The suit picture of a row (hearts, diamonds, clubs, spades from the top).
+constexpr QRect pictureRect(int row)
+{
+    return QRect(10, 56 * row + 11, 29, 27);
+}
+
+// Where a test clicks a suit picture: its centre.
+constexpr QPoint HeartsPicture = pictureRect(0).center();
+constexpr QPoint DiamondsPicture = pictureRect(1).center();
+constexpr QPoint ClubsPicture = pictureRect(2).center();
+constexpr QPoint SpadesPicture = pictureRect(3).center();
+// The window's own background right of the grid: no control under it.
+constexpr QPoint WindowBackground(314, 52);
 
 // Pixels inside a card button, its own border left out, for which pick is true.
 inline int countCaptionPixels(const QImage &image, const QRect &button,
