@@ -50,18 +50,28 @@ bool moveWindow(TarnvelUnderTest &app, POINT to)
     };
     // Under Wine the window manager moves the X window after the program's
     // own rectangle has moved, and a late report of the old place can put
-    // the window back: the place must stay over two round trips to the
-    // window's thread, else the move is made again. Windows takes it at once.
+    // the window back, later still on a busy machine: the place must hold
+    // over round trips to the window's thread for a quarter of a second,
+    // else the move is made again. Windows takes it at once.
     const auto stays = [&] {
         DWORD_PTR ignored = 0;
         SendMessageTimeoutW(app.window(), WM_NULL, 0, 0, SMTO_NORMAL, 1000, &ignored);
         return there();
     };
+    const auto holds = [&] {
+        const ULONGLONG since = GetTickCount64();
+        while (GetTickCount64() - since < 250) {
+            if (!stays())
+                return false;
+            Sleep(10);
+        }
+        return true;
+    };
     return waitFor([&] {
         if (!there())
             SetWindowPos(app.window(), nullptr, to.x, to.y, 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        return waitFor(there, 1000) && stays() && stays();
+        return waitFor(there, 1000) && holds();
     });
 }
 
