@@ -2,6 +2,7 @@
 // byte order with its byte order mark, UTF-8 with its mark, and plain bytes.
 // Each is read, written and read again in its own encoding, and every byte
 // the write does not change stays as it was.
+#include "ReadInPieces.h"
 #include "TestFiles.h"
 #include "settings/IniFile.h"
 #include "settings/ProfileText.h"
@@ -119,26 +120,6 @@ const std::vector<EncodingRow> &encodingRows()
              100, "; \xCF\xEE\xE7\xE8\xF6\xE8\xFF\r\n[POS]\r\nLeft=231\r\nTop=160\r\n"},
     };
     return rows;
-}
-
-// The content read from pieces that end at `cuts` (ascending offsets), then
-// the rest.
-std::string readInPieces(std::string_view content, std::string_view section, std::string_view key,
-                         const std::vector<std::size_t> &cuts)
-{
-    std::size_t from = 0;
-    std::size_t nextCut = 0;
-    const auto nextPiece = [&]() -> std::string_view {
-        while (from < content.size()) {
-            const std::size_t to = nextCut < cuts.size() ? cuts[nextCut++] : content.size();
-            const std::string_view piece = content.substr(from, to - from);
-            from = to;
-            if (!piece.empty()) // an empty piece would end the content
-                return piece;
-        }
-        return {};
-    };
-    return readProfileStringFrom(nextPiece, section, key);
 }
 
 } // namespace

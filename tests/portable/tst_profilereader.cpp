@@ -2,6 +2,7 @@
 // a block at a time: the same answer as reading the whole text at once,
 // wherever the pieces are cut.
 #include "ProfileReadRows.h"
+#include "ReadInPieces.h"
 #include "TestFiles.h"
 #include "settings/ProfileFile.h"
 #include "settings/ProfileText.h"
@@ -15,29 +16,6 @@
 #include <vector>
 
 namespace {
-
-// The content read from pieces that end at `cuts` (ascending offsets), then
-// the rest. `pulled` counts the pieces the read asked for.
-std::string readInPieces(std::string_view content, std::string_view section, std::string_view key,
-                         const std::vector<std::size_t> &cuts, int *pulled = nullptr)
-{
-    std::size_t from = 0;
-    std::size_t nextCut = 0;
-    const auto nextPiece = [&]() -> std::string_view {
-        while (from < content.size()) {
-            const std::size_t to = nextCut < cuts.size() ? cuts[nextCut++] : content.size();
-            const std::string_view piece = content.substr(from, to - from);
-            from = to;
-            if (!piece.empty()) { // an empty piece would end the content
-                if (pulled)
-                    ++*pulled;
-                return piece;
-            }
-        }
-        return {};
-    };
-    return readProfileStringFrom(nextPiece, section, key);
-}
 
 // The first pair of cuts that gives another answer than the row expects.
 std::optional<std::string> firstWrongCut(const ProfileReadRow &row)
